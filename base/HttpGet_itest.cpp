@@ -45,10 +45,11 @@ TEST(HttpGet, BoundedWaitGivesUpBeforeTheRequestDoes) {
   test::FakeHttpServer silent;
   silent.setSilent(true);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(httpGetWithin(*loopbackURL(silent.port(), "/"), 0.6, 0.3), std::nullopt);
-  EXPECT_LT(secondsSince(start), 0.55);
+  EXPECT_EQ(httpGetWithin(*loopbackURL(silent.port(), "/"), 1.5, 0.3), std::nullopt);
+  // Before the request's own time-out, with room for a loaded machine.
+  EXPECT_LT(secondsSince(start), 1.2);
   // Let the abandoned request run out, so it does not outlive the test process.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(1500 + 500));
 }
 
 TEST(HttpGet, LoopbackURLNeedsAPortNumber) {

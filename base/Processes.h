@@ -21,9 +21,14 @@ std::optional<unsigned long long> processStartTime(pid_t pid);
 // The parent's id (field 4 of /proc/<pid>/stat).
 std::optional<pid_t> parentProcessId(pid_t pid);
 
-// Runs "/bin/ps" with the arguments and returns its standard output as UTF-8 text (empty when it
-// is not valid UTF-8), or none when it could not be started.
-std::optional<std::string> runPs(const std::vector<std::string>& arguments);
+// The process's command line as "ps -o command=" shows it: the arguments joined by blanks, or the
+// name in brackets when it has none (a kernel thread). Empty when the process is gone or its
+// command line is not valid UTF-8. Read from /proc, which spares a child process.
+std::string processCommandLine(pid_t pid);
+
+// One line "<pid> <parent pid> <command line>" for every process, as "ps -axo
+// pid=,ppid=,command=" prints them; none when the processes cannot be listed.
+std::optional<std::vector<std::string>> processTable();
 
 // Sleeps the calling thread.
 void sleepSeconds(double seconds);

@@ -1,5 +1,9 @@
 #include "base/Url.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+
 #include "base/Text.h"
 
 namespace qn {
@@ -19,61 +23,63 @@ int hexValue(char c) {
   return -1;
 }
 
-// Splits "host[:port]", with brackets around an IPv6 literal.
-void splitHostPort(std::string_view hostPort, Url& url) {
-  if (hostPort.starts_with("[")) {
-    const size_t close = hostPort.find(']');
-    if (close != std::string_view::npos) {
-      url.host = std::string(hostPort.substr(0, close + 1));
-      if (close + 1 < hostPort.size() && hostPort[close + 1] == ':') {
-        url.port = std::string(hostPort.substr(close + 2));
-      }
-      return;
-    }
+// No URL holds these: a browser drops tabs and line breaks before it reads one, so a decision on
+// what is left could differ from what it loads.
+bool hasForbiddenCharacter(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c == 0x7f) return true;
   }
-  const size_t colon = hostPort.rfind(':');
-  if (colon == std::string_view::npos) {
-    url.host = std::string(hostPort);
-    return;
+  return false;
+}
+
+using Handle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+  char* value = nullptr;
+  if (curl_url_get(handle, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+  std::string text(value);
+  curl_free(value);
+  return text;
+}
+
+// "mailto:a@b.c?subject=x": no "//" and so no authority, which libcurl does not read.
+Url opaque(std::string scheme, std::string_view rest) {
+  Url url;
+  url.scheme = std::move(scheme);
+  if (const size_t hash = rest.find('#'); hash != std::string_view::npos)
+    rest = rest.substr(0, hash);
+  if (const size_t question = rest.find('?'); question != std::string_view::npos) {
+    url.query = std::string(rest.substr(question + 1));
+    rest = rest.substr(0, question);
   }
-  url.host = std::string(hostPort.substr(0, colon));
-  url.port = std::string(hostPort.substr(colon + 1));
+  url.path = std::string(rest);
+  return url;
 }
 
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
   const size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  if (colon == std::string_view::npos || colon == 0 || hasForbiddenCharacter(text))
+    return std::nullopt;
   for (size_t i = 0; i < colon; ++i) {
     if (!isSchemeChar(text[i], i == 0)) return std::nullopt;
   }
-  Url url;
-  url.scheme = std::string(text.substr(0, colon));
-  std::string_view rest = text.substr(colon + 1);
+  const std::string_view rest = text.substr(colon + 1);
+  if (!rest.starts_with("/")) return opaque(toLowerAscii(text.substr(0, colon)), rest);
 
-  if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    url.fragment = std::string(rest.substr(hash + 1));
-    rest = rest.substr(0, hash);
-  }
-  if (const size_t question = rest.find('?'); question != std::string_view::npos) {
-    url.query = std::string(rest.substr(question + 1));
-    rest = rest.substr(0, question);
-  }
-  if (rest.starts_with("//")) {
-    url.hasAuthority = true;
-    rest.remove_prefix(2);
-    const size_t slash = rest.find('/');
-    std::string_view authority = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    // The user information ends at the last "@": a host never holds one.
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
-      url.userInfo = std::string(authority.substr(0, at));
-      authority = authority.substr(at + 1);
-    }
-    splitHostPort(authority, url);
-  }
-  url.path = std::string(rest);
+  Handle handle(curl_url(), curl_url_cleanup);
+  if (!handle) return std::nullopt;
+  const std::string whole(text);
+  if (curl_url_set(handle.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+      CURLUE_OK)
+    return std::nullopt;
+  Url url;
+  url.scheme = part(handle.get(), CURLUPART_SCHEME).value_or("");
+  url.host = part(handle.get(), CURLUPART_HOST);
+  url.port = part(handle.get(), CURLUPART_PORT);
+  url.path = part(handle.get(), CURLUPART_PATH).value_or("");
+  url.query = part(handle.get(), CURLUPART_QUERY);
   return url;
 }
 

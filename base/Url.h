@@ -6,18 +6,19 @@
 
 namespace qn {
 
-// The generic parts of a URL, as written: nothing is lower-cased or decoded.
+// A URL as libcurl's parser reads it (RFC 3986): the scheme lower-cased, the host with its
+// percent-encoding decoded and numeric IPv4 forms written out, the path with its dot segments
+// resolved. A URL without an authority ("mailto:a@b.c", "about:blank", "quentra:") has only a
+// scheme, a path and a query.
 struct Url {
   std::string scheme;
-  bool hasAuthority = false;
-  std::string userInfo;
   std::optional<std::string> host;  // none without an authority
   std::optional<std::string> port;
   std::string path;
   std::optional<std::string> query;
-  std::optional<std::string> fragment;
 
-  // None when the text is not a URL with a scheme.
+  // None when the text is not a well-formed URL with a scheme: among others, when it holds
+  // spaces, tabs, line breaks or other control characters, or a port beyond 65535.
   static std::optional<Url> parse(std::string_view text);
 
   // The first query item named exactly name, percent-decoded; none when absent or without "=".

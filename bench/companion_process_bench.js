@@ -7,6 +7,7 @@
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
+const readline = require('node:readline');
 
 const [brinket, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg || 10000);
@@ -40,16 +41,9 @@ async function sample(pid, seconds) {
 
 async function main() {
   const child = spawn(brinket, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-  let buffer = '';
   let waiting = null;
-  child.stdout.on('data', (chunk) => {
-    buffer += chunk;
-    let at;
-    while ((at = buffer.indexOf('\n')) >= 0) {
-      const line = buffer.slice(0, at);
-      buffer = buffer.slice(at + 1);
-      if (waiting) { const w = waiting; waiting = null; w(line); }
-    }
+  readline.createInterface({ input: child.stdout, crlfDelay: Infinity }).on('line', (line) => {
+    if (waiting) { const w = waiting; waiting = null; w(line); }
   });
   const ask = (line) => new Promise((resolve) => { waiting = resolve; child.stdin.write(line + '\n'); });
 

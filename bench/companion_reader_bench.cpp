@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "companion/LineReader.h"
+#include "companion/CommandReader.h"
 #include "platform/sim/SimMainLoop.h"
 
 namespace {

@@ -11,7 +11,8 @@
 
 #include "base/Base64.h"
 #include "base/ImageDecode.h"
-#include "companion/LineReader.h"
+#include "companion/CommandReader.h"
+#include "companion/LineFramer.h"
 #include "companion/SimCompanion_testing.h"
 #include "tests/support/TestImages.h"
 

@@ -2,8 +2,9 @@
 //  - the guard's questions about a hidden worker (is there such a process, is it hidden, is it
 //    active), answered from the X server's events, against asking the server each time, with
 //    the X requests each costs;
-//  - 500 characters typed into Chromium's text input at the companion's 6 ms pacing, against
-//    the pacing alone; every run checks that the page got the whole text in order.
+//  - 500 characters typed into Chromium's text input at the companion's 6 ms pacing, on screen
+//    and hidden, against the pacing alone; every run checks that the page got the whole text in
+//    order.
 #include <benchmark/benchmark.h>
 
 // Before X11's macros (DesktopTestSupport includes gtest first).
@@ -103,6 +104,11 @@ void BM_Type500IntoChromium(benchmark::State& state) {
     state.SkipWithError("no Chromium text input");
     return;
   }
+  // Argument 1: the browser hidden, as the companion keeps it; 0: on screen, not active.
+  auto browser = qn::backend().workspace().runningApplication(chromium->pid());
+  if (browser && state.range(0) == 1) browser->hide();
+  if (browser && state.range(0) == 0) browser->unhide();
+  qn::spinUntil([&] { return browser && browser->isHidden() == (state.range(0) == 1); }, 5);
   const std::u16string text = fiveHundredUnits();
   // The input keeps what earlier runs typed.
   static std::string expected;
@@ -124,7 +130,12 @@ void BM_Type500IntoChromium(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Type500IntoChromium)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Type500IntoChromium)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The baseline: the pacing alone.
 void BM_Pacing500(benchmark::State& state) {

@@ -1,6 +1,6 @@
 #include "companion/App.h"
 
-#include "companion/views/Panel.h"
+#include "companion/views/StandardPanel.h"
 
 namespace qn {
 

@@ -261,13 +261,15 @@ class App : public std::enable_shared_from_this<App> {
   bool mirrorsCommand(const nlohmann::json& command) const;
   std::string mirrorCaption() const;
   // The live picture's caption ("Live view"), with a detail after it when there is one.
-  std::string liveViewCaption(const std::string& detail) const;
+  std::string liveViewCaption(const std::string& after) const;
   void redrawTab();
+  void describeTab();
   std::vector<Job> listRows() const;
   std::string countsLine(bool listShown) const;
+  void describeList(double width);
   std::vector<Button*> buttonRow();
   std::string fastWarning() const;
-  void placeBubble(double W, double h);
+  void placeBubble(double width, double h);
   // The height of the first screen: window-list and accessibility y run down from its top.
   double h0();
   void animationTick();

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
+#include <limits>
 
+#include "base/JsonMembers.h"
 #include "companion/App.h"
-#include "companion/Members.h"
 #include "companion/views/Colors.h"
 
 namespace qn {
@@ -12,12 +14,26 @@ constexpr double kLabelMaxHeight = 600;
 constexpr double kWidth = 440;
 constexpr double kContentWidth = 396;
 constexpr double kMargin = 22;
+// What the body keeps when it gives way to the rest: about three lines, scrolled through.
+constexpr double kBodyFloor = 48;
 
-// Frames a label at y with the height its text needs and returns that height.
-double placeAt(Label& label, double y) {
-  const double height = label.heightForWidth(kContentWidth, kLabelMaxHeight);
-  label.setFrame(Rect{{kMargin, y}, {kContentWidth, height}});
-  return height;
+double measure(const Label& label) {
+  return label.heightForWidth(kContentWidth, kLabelMaxHeight);
+}
+
+// The heights of title, body and tips in a dialog that has room points for them: when they need
+// more, the body gives way first, down to its floor, and then the title and the tips share what
+// is left. The body scrolls; the other two end in an ellipsis.
+std::array<double, 3> fitHeights(double title, double body, double tips, double room) {
+  if (title + body + tips <= room) return {title, body, tips};
+  body = std::max(std::min(body, kBodyFloor), room - title - tips);
+  const double left = std::max(0.0, room - body);
+  if (title + tips > left) {
+    const double share = left / (title + tips);
+    title *= share;
+    tips *= share;
+  }
+  return {title, body, tips};
 }
 
 }  // namespace
@@ -28,7 +44,7 @@ void App::buildAsk() {
   av = std::make_unique<AskView>();
   ask->setContent(av.get());
   aTitle = ask->addLabel(Font{15, FontWeight::Semibold}, white(1));
-  aBody = ask->addLabel(Font{13, FontWeight::Regular}, white(0.92));
+  aBody = ask->addScrollingLabel(Font{13, FontWeight::Regular}, white(0.92));
   aTips = ask->addLabel(Font{13, FontWeight::Regular}, kOrange);
   ButtonStyle style;
   style.font = Font{13, FontWeight::Regular};
@@ -70,23 +86,30 @@ void App::askShow(const nlohmann::json& command) {
   aTips->setText(tips);
   aYes->setTitle(yes);
   aNo->setTitle(no);
+  ask->setAccessibility(PanelRole::Dialog, titleText, body);
 
-  const double h1 = placeAt(*aTitle, 20);
-  const double y2 = 20 + h1 + 10;
-  const double h2 = placeAt(*aBody, y2);
-  const double y3 = y2 + h2 + 10;
-  const double h3 = placeAt(*aTips, y3);
-  const double yb = y3 + h3 + 10 + 6;
   const double wNo = aNo->naturalWidth() + 14;
   const double wYes = aYes->naturalWidth() + 14;
-  double extra = 30;
-  if (wNo + wYes + 8 <= kContentWidth) {
+  const bool sideBySide = wNo + wYes + 8 <= kContentWidth;
+  const double extra = sideBySide ? 30 : 64;
+  // The dialog stays inside the visible frame with 10 points clear above and below, so both
+  // buttons can always be reached.
+  const auto s = here();
+  const double room = s ? s->visibleFrame.size.height - 20 - (20 + 10 + 10 + 10 + 6 + extra + 18)
+                        : std::numeric_limits<double>::infinity();
+  const auto [h1, h2, h3] = fitHeights(measure(*aTitle), measure(*aBody), measure(*aTips), room);
+  aTitle->setFrame(Rect{{kMargin, 20}, {kContentWidth, h1}});
+  const double y2 = 20 + h1 + 10;
+  aBody->setFrame(Rect{{kMargin, y2}, {kContentWidth, h2}});
+  const double y3 = y2 + h2 + 10;
+  aTips->setFrame(Rect{{kMargin, y3}, {kContentWidth, h3}});
+  const double yb = y3 + h3 + 10 + 6;
+  if (sideBySide) {
     aYes->setFrame(Rect{{418 - wYes, yb}, {wYes, 30}});
     aNo->setFrame(Rect{{418 - wYes - 8 - wNo, yb}, {wNo, 30}});
   } else {
     aNo->setFrame(Rect{{kMargin, yb}, {kContentWidth, 30}});
     aYes->setFrame(Rect{{kMargin, yb + 34}, {kContentWidth, 30}});
-    extra = 64;
   }
   ask->setFrame(Rect{ask->frame().origin, {kWidth, yb + extra + 18}});
   ask->setNeedsDisplay();

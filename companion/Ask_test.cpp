@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "companion/LineReader.h"
+#include "companion/CommandReader.h"
 #include "companion/SimCompanion_testing.h"
 #include "tests/support/GeometryExpectations.h"
 
@@ -85,12 +85,44 @@ TEST_F(AskTest, LongTitlesStackWithNoOnTop) {
   EXPECT_EQ(sim.events().at(0)["v"], "no");
 }
 
-TEST_F(AskTest, TallDialogKeepsTenPointsBelowTheTop) {
+// Each label may grow to 600 points, which made a dialog taller than the screen with both
+// buttons out of reach. The dialog now keeps inside the visible frame, 10 points clear of its
+// top and bottom; the body gives way first and scrolls.
+TEST_F(AskTest, ATallBodyScrollsAndBothButtonsStayOnScreen) {
+  const std::string title(1000, 't');  // 23 lines: 431.25 points
+  const std::string body(20000, 'b');
+  app.handle(question("q", texts(title, body, "Tips", "Yes", "No")));
+  EXPECT_TRUE(simOf(app.aBody).scrolls);
+  EXPECT_GT(app.aBody->heightForWidth(396, 600), app.aBody->frame().size.height);
+  const Rect frame = sim.askPanel().frame();
+  EXPECT_DOUBLE_EQ(frame.origin.y, 10);
+  EXPECT_DOUBLE_EQ(frame.origin.y + frame.size.height, 876 - 10);
+  // The title and the tips keep the heights their texts need.
+  EXPECT_DOUBLE_EQ(app.aTitle->frame().size.height, app.aTitle->heightForWidth(396, 600));
+  EXPECT_DOUBLE_EQ(app.aTips->frame().size.height, app.aTips->heightForWidth(396, 600));
+  for (Button* button : {app.aYes, app.aNo}) {
+    // Top-down inside the dialog: its bottom edge is at the frame's height.
+    EXPECT_LE(button->frame().origin.y + button->frame().size.height, frame.size.height);
+  }
+  simOf(app.aYes).click();
+  EXPECT_EQ(sim.events().at(0)["v"], "yes");
+}
+
+TEST_F(AskTest, QuestionsThatFitKeepTheirLayout) {
+  const std::string body(600, 'b');  // 12 lines: 195 points
+  app.handle(question("q", texts("Allow?", body, "Tips", "Yes", "No")));
+  EXPECT_DOUBLE_EQ(app.aBody->frame().size.height, app.aBody->heightForWidth(396, 600));
+}
+
+TEST_F(AskTest, TallTitleAndTipsShareWhatTheBodyLeaves) {
   const std::string huge(100000, 'x');
   app.handle(question("q", texts(huge, huge, huge, "Yes", "No")));
-  EXPECT_DOUBLE_EQ(app.aTitle->frame().size.height, 600);
+  EXPECT_LT(app.aTitle->frame().size.height, 600);
+  EXPECT_DOUBLE_EQ(app.aTitle->frame().size.height, app.aTips->frame().size.height);
+  EXPECT_DOUBLE_EQ(app.aBody->frame().size.height, 48);
   const Rect frame = sim.askPanel().frame();
   EXPECT_DOUBLE_EQ(frame.origin.y + frame.size.height, 876 - 10);
+  EXPECT_DOUBLE_EQ(frame.origin.y, 10);
   EXPECT_DOUBLE_EQ(frame.origin.x, 480);
 }
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <set>
 
+#include "base/JsonMembers.h"
 #include "companion/App.h"
-#include "companion/Members.h"
 
 namespace qn {
 

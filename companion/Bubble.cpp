@@ -1,8 +1,9 @@
 #include <algorithm>
 
+#include "base/JsonMembers.h"
 #include "base/Text.h"
 #include "companion/App.h"
-#include "companion/Members.h"
+#include "companion/SpokenJob.h"
 #include "companion/views/Colors.h"
 
 namespace qn {
@@ -71,16 +72,16 @@ std::string App::fastWarning() const {
 
 // Beside the tab, level with its middle as far as the visible frame allows; the top wins over
 // the bottom when the bubble is taller than the frame.
-void App::placeBubble(double W, double h) {
+void App::placeBubble(double width, double h) {
   const Rect P = panel->frame();
-  const double x = edgeLeft ? P.origin.x + P.size.width + 2 : P.origin.x - W - 2;
+  const double x = edgeLeft ? P.origin.x + P.size.width + 2 : P.origin.x - width - 2;
   double y0 = P.origin.y + P.size.height / 2 - h / 2;
   if (const auto s = here()) {
     const Rect& V = s->visibleFrame;
     y0 = std::max(y0, V.origin.y + 6);
     y0 = std::min(y0, V.origin.y + V.size.height - h - 6);
   }
-  bubble->setFrame(Rect{{x, y0}, {W, h}});
+  bubble->setFrame(Rect{{x, y0}, {width, h}});
   bubble->setNeedsDisplay();
 }
 
@@ -133,8 +134,9 @@ void App::bubbleShow(bool open) {
   lWarn->setText(askFast ? fastWarning() : "");
 
   const bool wide = options_.boardMode && jobs.size() >= 2;
-  const double W = wide ? 290 : 260;
-  const double w = W - 28;
+  // The bubble's width; W is the tab's.
+  const double bubbleWidth = wide ? 290 : 260;
+  const double w = bubbleWidth - 28;
   double y = 12;
 
   lvView->setHidden(!wide);
@@ -147,6 +149,7 @@ void App::bubbleShow(bool open) {
     lvView->setNeedsDisplay();
     y = height + 14;
   }
+  describeList(wide ? w + 16 : 0);
 
   lTip->setText(options_.boardMode ? countsLine(wide) : "");
   lTip->setColor(low ? kOrange : white(0.55));
@@ -201,8 +204,22 @@ void App::bubbleShow(bool open) {
     y += 28;
   }
 
-  placeBubble(W, y + 4);
+  placeBubble(bubbleWidth, y + 4);
+  bubble->setAccessibility(PanelRole::StatusRegion, lTitle->text(), "");
   if (!options_.quietUI) bubble->orderFrontRegardless();
+}
+
+// One row for each job the list shows, none while it is hidden (width 0).
+void App::describeList(double width) {
+  std::vector<AccessibleRow> rows;
+  if (width > 0) {
+    for (size_t i = 0; i < lv->rows.size(); ++i) {
+      const Job& job = lv->rows[i];
+      rows.push_back({spokenJob(job.title, job.state, job.done, job.total, options_.zh),
+                      Rect{{0, lv->RH * double(i)}, {width, lv->RH}}, job.id == lv->sel});
+    }
+  }
+  lvView->setAccessibleList(T("任务", "Jobs"), rows);
 }
 
 void App::pin(double seconds) {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "companion/LineReader.h"
+#include "companion/CommandReader.h"
 #include "companion/SimCompanion_testing.h"
 #include "tests/support/GeometryExpectations.h"
 

@@ -5,9 +5,9 @@ namespace qn {
 // The tab's context menu, built fresh for every right click from the current state.
 void App::menu(Point at) {
   std::vector<MenuItem> items;
-  const auto add = [&](const std::string& title, const std::string& key) {
+  const auto add = [&](const std::string& text, const std::string& key) {
     MenuItem entry;
-    entry.title = title;
+    entry.title = text;
     entry.action = weakly([key](App& app) { app.item(key); });
     items.push_back(std::move(entry));
   };

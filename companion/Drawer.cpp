@@ -20,9 +20,9 @@ void App::buildDrawer() {
   };
 
   const auto lab = [this](Font font, Color color) { return bubble->addLabel(font, color); };
-  const auto btn = [this](const std::string& title, void (App::*action)()) {
+  const auto btn = [this](const std::string& text, void (App::*action)()) {
     ButtonStyle style;
-    style.title = title;
+    style.title = text;
     style.font = Font{11.5, FontWeight::Regular};
     Button* button = bubble->addButton(style);
     button->onPress = weakly([action](App& app) { (app.*action)(); });
@@ -118,6 +118,8 @@ void App::pick(const std::string& id) {
   shown = job->shown;
   emit({{"ev", "pick"}, {"id", id}});
   bubbleShow(true);
+  // The tab's colour follows the first job, but a screen reader hears the job the drawer shows.
+  describeTab();
 }
 
 }  // namespace qn

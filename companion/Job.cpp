@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "companion/Members.h"
+#include "base/JsonMembers.h"
 
 namespace qn {
 

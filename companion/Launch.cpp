@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "companion/App.h"
+#include "companion/SpokenJob.h"
 
 namespace qn {
 
@@ -78,6 +79,7 @@ void App::applicationDidFinishLaunching() {
   screenID = launchScreen ? launchScreen->displayId : 0;
   panelDid = s ? s->displayId : 0;
   layout();
+  describeTab();
 
   if (!options_.quietUI) panel->orderFrontRegardless();
   if (!options_.boardMode) watch();
@@ -124,6 +126,19 @@ void App::redrawTab() {
   ensureAnimation();
   if (!animationRunning_ && !options_.guardMode) catchUpPulse();
   panel->setNeedsDisplay();
+  describeTab();
+}
+
+// The job the drawer shows, as a screen reader says it; on a board of several jobs the
+// description counts them, otherwise it is the job's detail line.
+void App::describeTab() {
+  const Job* current = options_.boardMode ? cur() : nullptr;
+  const std::string name =
+      current
+          ? spokenJob(current->title, current->state, current->done, current->total, options_.zh)
+          : spokenJob(title, view->state, view->done, view->total, options_.zh);
+  const bool several = options_.boardMode && jobs.size() >= 2;
+  panel->setAccessibility(PanelRole::Window, name, several ? countsLine(true) : detail);
 }
 
 void App::catchUpPulse() {

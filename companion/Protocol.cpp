@@ -1,7 +1,7 @@
 #include <map>
 
+#include "base/JsonMembers.h"
 #include "companion/App.h"
-#include "companion/Members.h"
 
 namespace qn {
 

@@ -1,5 +1,5 @@
+#include "base/JsonMembers.h"
 #include "companion/App.h"
-#include "companion/Members.h"
 
 namespace qn {
 

@@ -12,7 +12,7 @@
 #include "base/Files.h"
 #include "base/Processes.h"
 #include "companion/App.h"
-#include "companion/LineReader.h"
+#include "companion/CommandReader.h"
 #include "companion/Options.h"
 #include "platform/gtk/GtkCompanionBackend.h"
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the desktop know a QUENTRA bundle where it now stands: installs the bundle's desktop
-# entry among the user's applications, its Exec line pointing at the bundle's executable, and
-# makes it the handler of quentra: links.
+# entry among the user's applications, its Exec line pointing at the bundle's executable, and its
+# icon in the user's icon theme, and makes it the handler of quentra: links. A bundle that a
+# package installed already has its entry and icon in the system's folders (the entry names the
+# bundle in X-QUENTRA-Bundle): the user gets no second entry, only the handler.
 #
 # Usage: register_desktop.sh -f BUNDLE
 #
@@ -49,8 +51,30 @@ replace() {
   fi
 }
 
-EXEC_LINE="Exec=$quoted %u" awk '/^Exec=/ { print ENVIRON["EXEC_LINE"]; next } { print }' \
-  "$entry" | replace "$applications/quentra.desktop"
+# Whether a system entry already stands for this bundle.
+installed() {
+  local dir folders
+  IFS=: read -ra folders <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+  for dir in "${folders[@]}"; do
+    [[ -n $dir && -f $dir/applications/quentra.desktop ]] || continue
+    grep -qxF "X-QUENTRA-Bundle=$bundle" "$dir/applications/quentra.desktop" && return 0
+  done
+  return 1
+}
+
+if ! installed; then
+  EXEC_LINE="Exec=$quoted %u" awk '/^Exec=/ { print ENVIRON["EXEC_LINE"]; next } { print }' \
+    "$entry" | replace "$applications/quentra.desktop"
+  # The icon at each size the bundle has, for the entry's Icon=quentra.
+  icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor"
+  for picture in "$bundle"/Contents/Resources/icons/hicolor/*/apps/quentra.*; do
+    [[ -f $picture ]] || continue
+    size=$(basename "$(dirname "$(dirname "$picture")")")
+    target="$icons/$size/apps/${picture##*/}"
+    mkdir -p "${target%/*}"
+    replace "$target" <"$picture"
+  done
+fi
 
 # The default handler, in [Default Applications] of the user's mimeapps.list.
 list="$config/mimeapps.list"

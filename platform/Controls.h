@@ -74,11 +74,23 @@ class ViewContent {
   virtual void mouseDown(Point) {}
 };
 
+// One row of a drawn list as assistive technologies see it.
+struct AccessibleRow {
+  std::string name;
+  // In the view's own coordinates.
+  Rect frame;
+  bool selected = false;
+};
+
 // A view drawn by its content, e.g. with Cairo on the desktop.
 class DrawnView : public Control {
  public:
   // Asks for a redraw on the next pass of the main loop.
   virtual void setNeedsDisplay() = 0;
+  // Presents the view to assistive technologies as a list of the rows, under the name, rather
+  // than as a picture.
+  virtual void setAccessibleList(const std::string& name,
+                                 const std::vector<AccessibleRow>& rows) = 0;
 };
 
 struct ButtonStyle {

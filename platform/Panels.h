@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
@@ -36,6 +38,15 @@ struct PanelRecipe {
   bool allWorkspaces = true;
 };
 
+// What a panel is to assistive technologies such as a screen reader.
+enum class PanelRole {
+  Window,
+  // Asks the user something.
+  Dialog,
+  // Tells what is going on; a screen reader reads it again when it changes.
+  StatusRegion,
+};
+
 // A borderless window that never takes the keyboard focus and never activates its application:
 // showing or clicking it leaves the user's application frontmost.
 class Panel {
@@ -61,10 +72,16 @@ class Panel {
   virtual void setNeedsDisplay() = 0;
   // The panel can be moved by dragging its background (not its controls).
   virtual void setMovableByBackground(bool movable) = 0;
+  // What assistive technologies present the panel as: its role, name and description.
+  virtual void setAccessibility(PanelRole role, const std::string& name,
+                                const std::string& description) = 0;
 
   // Native controls above the content, drawn in the order they were added. The panel owns them;
   // they live as long as the panel. A box given as parent holds the new control inside it.
   virtual Label* addLabel(Font font, Color color) = 0;
+  // A label whose text scrolls when it needs more height than the frame has, where a plain
+  // label ends in an ellipsis.
+  virtual Label* addScrollingLabel(Font font, Color color) = 0;
   virtual Button* addButton(const ButtonStyle& style) = 0;
   virtual SegmentedControl* addSegmentedControl(const std::vector<std::string>& titles,
                                                 Font font) = 0;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/ChildProcess.h"
+
 namespace qn {
 
-// The places, commands and file services of the system that moving the application into the
-// applications folder and registering it with the desktop rely on.
+// The places and file services of the system, and the operations of moving the application into
+// the applications folder and registering it with the desktop.
 class SystemCommands {
  public:
   virtual ~SystemCommands() = default;
@@ -17,11 +22,12 @@ class SystemCommands {
   // The folders removable volumes and disk images are mounted under, each ending in "/": a
   // bundle at <folder><volume>/... came from the volume <folder><volume>.
   virtual std::vector<std::string> volumeFolders() = 0;
-  // A command that, given an application bundle as its one argument, starts the application
-  // and returns at once, leaving it running by itself.
-  virtual std::string openCommand() = 0;
-  // A command that, run as <command> detach "<volume>" -quiet, ejects the volume.
-  virtual std::string diskImageCommand() = 0;
+  // Starts the application bundle once the process pid has ended, leaving it running by itself,
+  // and when volume is not empty ejects that volume two seconds later, ignoring a failure. The
+  // work is done by a process in a session of its own, which outlives this one; it is returned,
+  // or none when it could not be started.
+  virtual std::shared_ptr<ChildProcess> startWhenEnded(pid_t pid, const std::string& bundlePath,
+                                                       const std::string& volume) = 0;
   // The registration tool used when none is configured: run as <tool> -f <bundle>, it makes
   // the desktop know the bundle (its name, icon and URL scheme) and exits 0 on success.
   virtual std::string registrationTool(const std::string& bundlePath) = 0;

@@ -19,6 +19,9 @@ class MainWindow {
   virtual void setTitle(const std::string& title) = 0;
   virtual void setMinSize(Size size) = 0;
   virtual void setBackground(Color color) = 0;
+  // The picture the desktop shows for the window (task list, window switcher); a file that
+  // cannot be read leaves the desktop's default.
+  virtual void setIcon(const std::string& imagePath) = 0;
   // Creates the web view filling the content area and following its size.
   virtual WebView& createWebView(const WebViewConfig& config) = 0;
   // Makes the window key, orders it front and activates the application.

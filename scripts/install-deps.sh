@@ -6,13 +6,21 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  # The fuzzing build: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev
   nlohmann-json3-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   libwnck-3-dev libturbojpeg0-dev libpng-dev libatspi2.0-dev libxtst-dev libxi-dev libxcomposite-dev libcanberra-dev sound-theme-freedesktop
   xvfb openbox xdotool x11-utils imagemagick dbus-x11 at-spi2-core pulseaudio gstreamer1.0-pulseaudio
   # A real browser as the companion's worker window in the desktop tests.
   chromium
-  libicu-dev tmux procps fonts-wqy-microhei libglib2.0-bin
+  # Dictation: the on-device recogniser, its US English model and the sound server's client
+  # library; the recorded speech and the recogniser's own command-line tool for the tests.
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev pulseaudio-utils
+  pocketsphinx pocketsphinx-testdata
+  libicu-dev tmux procps fonts-wqy-microhei libglib2.0-bin curl
+  # The application icon rendered at build time, and the Debian package.
+  librsvg2-bin icnsutils dpkg-dev
 )
 
 missing=()
@@ -23,8 +31,21 @@ for p in "${packages[@]}"; do
 done
 # The service runtime may come from another repository; any working node will do.
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+install_service_modules() {
+  # The reference service's npm packages, exactly as its lock file pins them.
+  local service
+  service="$(cd "$(dirname "$0")/.." && pwd)/service"
+  local stamp="$service/node_modules/.installed-lock.json"
+  if ! cmp -s "$service/package-lock.json" "$stamp"; then
+    (cd "$service" && npm ci --omit=dev --no-audit --no-fund --loglevel=error)
+    cp "$service/package-lock.json" "$stamp"
+  fi
+}
 
 if [ ${#missing[@]} -eq 0 ]; then
+  install_service_modules
   exit 0
 fi
 
@@ -34,3 +55,4 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_service_modules

@@ -3,8 +3,9 @@
 //
 // A small, dependency-free HTTP service that the QUENTRA shell runs as its child:
 //   node server.js            (working directory: the folder holding this file)
-// It relies on nothing but Node.js itself, so the file can be copied on its own into
-// the application bundle.
+// It relies on Node.js and the modules in lib/ beside it, which the bundle carries along.
+// The page shows the AI threads (tmux sessions on the shell's socket) and can start a demo
+// thread.
 //
 // Environment:
 //   QUENTRA_PORT          TCP port on 127.0.0.1 (default 47681)
@@ -14,6 +15,9 @@
 //   QUENTRA_APP_PATH      path of the application bundle that started us (shown only)
 //   QUENTRA_APP_BUNDLE    "1" when started from the bundle
 //   QUENTRA_UPDATE_URL    optional update source (shown only)
+//   QUENTRA_DEMO_PACE     time factor of the demo thread and job (default 1; tests use less)
+//   QUENTRA_BRINKET       the companion to start (default: the bundle's bin/brinket)
+//   QUENTRA_BROWSER       the demo's browser ("" for none; default: chromium on the PATH)
 //
 // Test hook: when QUENTRA_TEST_EXIT_CODE holds an integer, the process exits with that
 // code QUENTRA_TEST_EXIT_AFTER_MS milliseconds (default 0) after it starts listening.
@@ -22,19 +26,39 @@
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { execFile } = require('node:child_process');
+const threads = require('./lib/threads');
+const { renderPage } = require('./lib/page');
+const { renderDemoPage } = require('./lib/demo-page');
+const { Demo } = require('./lib/demo');
 
 const PRODUCT = 'QUENTRA';
 const DEFAULT_PORT = 47681;
-const TMUX_TIMEOUT_MS = 1000;
+const MAX_BODY_BYTES = 16 * 1024;
 
 const env = process.env;
+
+// The output is the shell's log file: a full disk or a closed log loses the line, never the
+// service.
+for (const stream of [process.stdout, process.stderr]) stream.on('error', () => {});
 
 function parsePort(text, fallback) {
   if (text === undefined) return fallback;
   if (!/^\d{1,5}$/.test(text)) return NaN;
   const n = Number(text);
   return n <= 65535 ? n : NaN;
+}
+
+function parsePace(text) {
+  const n = Number(text);
+  return text !== undefined && Number.isFinite(n) && n > 0 && n <= 10 ? n : 1;
+}
+
+// The bundle's companion: Contents/Resources/bin/brinket, beside the app folder we run from.
+function companionInBundle() {
+  if (env.QUENTRA_APP_PATH) {
+    return path.join(env.QUENTRA_APP_PATH, 'Contents', 'Resources', 'bin', 'brinket');
+  }
+  return path.join(__dirname, '..', 'bin', 'brinket');
 }
 
 const config = {
@@ -46,6 +70,8 @@ const config = {
   appPath: env.QUENTRA_APP_PATH ?? '',
   appBundle: env.QUENTRA_APP_BUNDLE === '1',
   updateUrl: env.QUENTRA_UPDATE_URL ?? '',
+  demoPace: parsePace(env.QUENTRA_DEMO_PACE),
+  companion: env.QUENTRA_BRINKET ?? companionInBundle(),
 };
 
 // Only loopback names are served; anything else (including DNS-rebinding names such
@@ -54,28 +80,6 @@ const ALLOWED_HOST = /^(?:127\.0\.0\.1|localhost)(?::\d{1,5})?$/i;
 
 function hostAllowed(host) {
   return typeof host === 'string' && ALLOWED_HOST.test(host);
-}
-
-function escapeHtml(value) {
-  return String(value)
-    .replace(/&/g, '&amp;')
-    .replace(/</g, '&lt;')
-    .replace(/>/g, '&gt;')
-    .replace(/"/g, '&quot;')
-    .replace(/'/g, '&#39;');
-}
-
-// Counts the sessions of the tmux server on our socket; 0 when tmux fails (no server,
-// tmux missing, time-out).
-function countTmuxSessions() {
-  return new Promise((resolve) => {
-    execFile('tmux', ['-L', config.tmuxSocket, 'list-sessions', '-F', '#{session_name}'],
-      { timeout: TMUX_TIMEOUT_MS, windowsHide: true },
-      (err, stdout) => {
-        if (err) return resolve(0);
-        resolve(String(stdout).split('\n').filter((line) => line.trim() !== '').length);
-      });
-  });
 }
 
 function send(res, status, type, body, extraHeaders = {}) {
@@ -94,102 +98,178 @@ function sendJson(res, status, value, extraHeaders) {
   send(res, status, 'application/json', JSON.stringify(value), extraHeaders);
 }
 
-function renderPage(port) {
-  const rows = [
-    ['Port', port],
-    ['Data directory', config.dataDir],
-    ['tmux socket', config.tmuxSocket],
-    ['Terminal port', config.ttydPort || '\u2014'],
-    ['Process', process.pid],
-  ];
-  const table = rows.map(([k, v]) =>
-    `      <tr><th>${escapeHtml(k)}</th><td>${escapeHtml(v)}</td></tr>`).join('\n');
-  return `<!DOCTYPE html>
-<html lang="en">
-<head>
-  <meta charset="utf-8">
-  <meta name="viewport" content="width=device-width, initial-scale=1">
-  <title>QUENTRA</title>
-  <style>
-    html, body { margin: 0; height: 100%; }
-    body {
-      background: #1c1c1e; color: #f2f2f7;
-      font: 15px/1.5 -apple-system, "Helvetica Neue", Arial, sans-serif;
-      display: flex; align-items: center; justify-content: center;
-    }
-    main { width: min(560px, 90vw); }
-    h2 { font-size: 15px; color: #8e8e93; font-weight: 500; margin: 24px 0 4px; }
-    pre { font: 13px ui-monospace, Menlo, monospace; white-space: pre-wrap; margin: 0; }
-    h1 { font-size: 34px; letter-spacing: 0.08em; margin: 0 0 12px; font-weight: 600; }
-    #status {
-      display: inline-block; background: #30d158; color: #0b2e15;
-      padding: 6px 16px; border-radius: 14px; font-weight: 600; margin-bottom: 24px;
-    }
-    table { border-collapse: collapse; width: 100%; }
-    th, td { text-align: left; padding: 6px 0; border-bottom: 1px solid #3a3a3c; }
-    th { color: #8e8e93; font-weight: 500; width: 40%; }
-    td { font-family: ui-monospace, Menlo, monospace; word-break: break-all; }
-  </style>
-</head>
-<body>
-  <main>
-    <h1>QUENTRA</h1>
-    <div id="status">service running</div>
-    <table>
-${table}
-    </table>
-    <h2>Links from other apps</h2>
-    <pre id="protocol"></pre>
-  </main>
-  <script>
-    // The shell hands quentra: links to the page here; each one is shown and reported back, so
-    // the service log records exactly what arrived.
-    window.__handleQuentraProtocol = function (payload) {
-      const line = JSON.stringify(payload);
-      document.getElementById('protocol').textContent += line + '\\n';
-      fetch('/api/page-event?data=' + encodeURIComponent(line));
-    };
-  </script>
-</body>
-</html>
-`;
-}
-
 function pathOf(url) {
   const q = url.search(/[?#]/);
   return q === -1 ? url : url.slice(0, q);
 }
+
+// Reads a JSON object body; resolves null for anything else (too long, not JSON, not an object).
+function readJsonBody(req) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    let size = 0;
+    req.on('data', (chunk) => {
+      size += chunk.length;
+      // The rest of a body that is too long is read and dropped, so the answer still arrives.
+      if (size <= MAX_BODY_BYTES) chunks.push(chunk);
+    });
+    req.on('end', () => {
+      if (size > MAX_BODY_BYTES) return resolve(null);
+      try {
+        const value = JSON.parse(Buffer.concat(chunks).toString('utf8') || '{}');
+        resolve(value && typeof value === 'object' && !Array.isArray(value) ? value : null);
+      } catch {
+        resolve(null);
+      }
+    });
+    req.on('error', () => resolve(null));
+  });
+}
+
+// The browser-job demo; made on first use, once the port is known.
+let demo = null;
+const RECENT_RECORDS = 100;
+const recent = [];
+const streams = new Set();
+
+function demoFor(port) {
+  if (!demo) {
+    demo = new Demo({
+      companionPath: config.companion,
+      anchorPid: process.ppid, // the shell, whose window the companion's tab keeps beside
+      pageUrl: `http://127.0.0.1:${port}/demo/page`,
+      pace: config.demoPace,
+    });
+    demo.on('record', (record) => {
+      const line = JSON.stringify(record);
+      recent.push(line);
+      if (recent.length > RECENT_RECORDS) recent.shift();
+      if (record.kind !== 'event' || record.ev.ev !== 'keys') console.log(`demo ${line}`);
+      for (const res of streams) res.write(`data: ${line}\n\n`);
+    });
+  }
+  return demo;
+}
+
+// Server-sent events: what happened lately, then everything as it happens.
+function streamDemo(req, res, d) {
+  res.writeHead(200, {
+    'Content-Type': 'text/event-stream', 'Cache-Control': 'no-store', Connection: 'keep-alive',
+  });
+  if (req.method === 'HEAD') return res.end();
+  res.write(recent.map((line) => `data: ${line}\n\n`).join(''));
+  streams.add(res);
+  req.on('close', () => streams.delete(res));
+  return d;
+}
+
+// Pages read with GET; actions are POSTed as JSON. A cross-site form cannot send JSON without
+// asking first (which is never answered), so actions come only from our own page or tools.
+const readRoutes = {
+  '/': async (req, res, port) => send(res, 200, 'text/html; charset=utf-8', renderPage({
+    port, dataDir: config.dataDir, tmuxSocket: config.tmuxSocket, ttydPort: config.ttydPort,
+    pid: process.pid,
+  })),
+  '/demo/page': async (req, res) => send(res, 200, 'text/html; charset=utf-8', renderDemoPage()),
+  '/api/demo': async (req, res, port) => sendJson(res, 200, demoFor(port).state()),
+  '/api/demo/events': async (req, res, port) => streamDemo(req, res, demoFor(port)),
+  '/api/health': async (req, res, port) =>
+    sendJson(res, 200, { product: PRODUCT, port, pid: process.pid }),
+  // Only its line in the request log matters: the page's first paint, with its time.
+  '/api/first-paint': async (req, res) => send(res, 204, 'text/plain; charset=utf-8', ''),
+  '/api/page-event': async (req, res) => {
+    const data = new URL(req.url, 'http://127.0.0.1').searchParams.get('data');
+    console.log(`page event ${data}`);
+    send(res, 204, 'text/plain; charset=utf-8', '');
+  },
+  '/api/tmux-keep/state': async (req, res) => {
+    const running = await threads.countRunning(config.tmuxSocket);
+    if (!res.destroyed) sendJson(res, 200, { running });
+  },
+  '/api/threads': async (req, res) => {
+    const list = await threads.listThreadsWithOutput(config.tmuxSocket);
+    if (!res.destroyed) sendJson(res, 200, { threads: list });
+  },
+};
+
+const actionRoutes = {
+  '/api/threads/start': async (body, res) => {
+    const name = await threads.startDemoThread(config.tmuxSocket,
+      { stepSeconds: 0.8 * config.demoPace });
+    if (name) sendJson(res, 201, { name });
+    else sendJson(res, 500, { error: 'tmux could not start the thread' });
+  },
+  '/api/threads/stop': async (body, res) => {
+    if (!threads.validName(body.name)) return sendJson(res, 400, { error: 'bad thread name' });
+    if (await threads.stopThread(config.tmuxSocket, body.name)) sendJson(res, 200, { ok: true });
+    else sendJson(res, 404, { error: 'no such thread' });
+  },
+  '/api/threads/send': async (body, res) => {
+    if (!threads.validName(body.name) || typeof body.text !== 'string') {
+      return sendJson(res, 400, { error: 'name and text wanted' });
+    }
+    if (await threads.sendLine(config.tmuxSocket, body.name, body.text)) {
+      sendJson(res, 200, { ok: true });
+    } else {
+      sendJson(res, 404, { error: 'no such thread' });
+    }
+  },
+};
+
+const demoActions = {
+  '/api/demo/start': async (body, res, port) => {
+    try {
+      sendJson(res, 200, await demoFor(port).start());
+    } catch (err) {
+      sendJson(res, 500, { error: `the companion could not start: ${err.message}` });
+    }
+  },
+  '/api/demo/warm': async (body, res, port) => {
+    sendJson(res, 200, { warming: demoFor(port).warm() });
+  },
+  '/api/demo/stop': async (body, res, port) => {
+    await demoFor(port).stop();
+    sendJson(res, 200, demoFor(port).state());
+  },
+  '/api/demo/worker': async (body, res, port) => {
+    if (demoFor(port).workerAction(body.action)) sendJson(res, 200, { ok: true });
+    else sendJson(res, 409, { error: 'no job runs, or no such action' });
+  },
+  '/api/demo/mirror': async (body, res, port) => {
+    if (demoFor(port).mirror(body.on === true)) sendJson(res, 200, { ok: true });
+    else sendJson(res, 409, { error: 'no job runs' });
+  },
+};
+Object.assign(actionRoutes, demoActions);
 
 async function handle(req, res, port) {
   if (!hostAllowed(req.headers.host)) {
     send(res, 403, 'text/plain; charset=utf-8', 'forbidden host\n');
     return;
   }
+  const where = pathOf(req.url);
+  const action = Object.hasOwn(actionRoutes, where) ? actionRoutes[where] : null;
+  const read = Object.hasOwn(readRoutes, where) ? readRoutes[where] : null;
+  if (action && req.method === 'POST') {
+    if (!/^application\/json\b/i.test(req.headers['content-type'] ?? '')) {
+      sendJson(res, 415, { error: 'JSON wanted' });
+      return;
+    }
+    const body = await readJsonBody(req);
+    if (body === null) sendJson(res, 400, { error: 'a JSON object wanted' });
+    else await action(body, res, port);
+    return;
+  }
+  if (action) {
+    sendJson(res, 405, { error: 'method not allowed' }, { Allow: 'POST' });
+    return;
+  }
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     sendJson(res, 405, { error: 'method not allowed' }, { Allow: 'GET, HEAD' });
     return;
   }
-  switch (pathOf(req.url)) {
-    case '/':
-      send(res, 200, 'text/html; charset=utf-8', renderPage(port));
-      return;
-    case '/api/health':
-      sendJson(res, 200, { product: PRODUCT, port, pid: process.pid });
-      return;
-    case '/api/page-event': {
-      const data = new URL(req.url, 'http://127.0.0.1').searchParams.get('data');
-      console.log(`page event ${data}`);
-      send(res, 204, 'text/plain; charset=utf-8', '');
-      return;
-    }
-    case '/api/tmux-keep/state': {
-      const running = await countTmuxSessions();
-      if (!res.destroyed) sendJson(res, 200, { running });
-      return;
-    }
-    default:
-      sendJson(res, 404, { error: 'not found' });
-  }
+  if (read) await read(req, res, port);
+  else sendJson(res, 404, { error: 'not found' });
 }
 
 function main() {
@@ -238,9 +318,13 @@ function main() {
     if (stopping) return;
     stopping = true;
     console.log(`QUENTRA service stopping on ${signal}`);
-    server.close(() => process.exit(0));
+    for (const res of streams) res.end();
+    // The shell waits 3 s before it kills us: the demo's companion and browser go first.
+    const demoStopped = demo ? demo.close() : Promise.resolve();
+    const closed = new Promise((resolve) => server.close(resolve));
     server.closeAllConnections(); // keep-alive sockets must not hold us up
-    setTimeout(() => process.exit(0), 500).unref();
+    Promise.all([demoStopped, closed]).then(() => process.exit(0));
+    setTimeout(() => process.exit(0), demo ? 2800 : 500).unref();
   };
   process.on('SIGTERM', () => stop('SIGTERM'));
   process.on('SIGINT', () => stop('SIGINT'));

@@ -16,12 +16,12 @@ struct AppConfig {
   std::string tmuxSocket = "quentra";
 
   AppConfig() = default;
-  explicit AppConfig(std::string dataDir, int64_t port = 47681, int64_t ttydPort = 47682,
-                     std::string tmuxSocket = "quentra")
-      : port(port),
-        ttydPort(ttydPort),
-        dataDir(std::move(dataDir)),
-        tmuxSocket(std::move(tmuxSocket)) {}
+  explicit AppConfig(std::string directory, int64_t servicePort = 47681,
+                     int64_t terminalPort = 47682, std::string socket = "quentra")
+      : port(servicePort),
+        ttydPort(terminalPort),
+        dataDir(std::move(directory)),
+        tmuxSocket(std::move(socket)) {}
 
   // "~/Library/Application Support/QUENTRA" with the tilde expanded, computed on every call.
   static std::string defaultDataDir();

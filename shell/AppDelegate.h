@@ -19,7 +19,8 @@
 #include "platform/Windows.h"
 #include "shell/AppConfig.h"
 #include "shell/Bundle.h"
-#include "shell/HealthProbe.h"
+#include "shell/DesktopTexts.h"
+#include "shell/HealthStatus.h"
 #include "shell/web/SpeechBridge.h"
 
 namespace qn {
@@ -35,6 +36,8 @@ struct ShellPorts {
   // Ends the process at once with the status, output flushed.
   std::function<void(int status)> exitProcess;
   SystemCommands& system;
+  // What this desktop's own things are called.
+  const DesktopTexts& texts;
 };
 
 // What the process was started with.
@@ -139,6 +142,8 @@ class AppDelegate : public WebViewDelegate, public std::enable_shared_from_this<
 
  private:
   std::string dataFile(const std::string& name) const;
+  // The bundle's AppIcon.icns, when the bundle has one: the window's and About's picture.
+  std::optional<std::string> bundleIconPath() const;
   // Panels attach to the main window while it is visible.
   PanelMode panelMode() const;
   // The tmux executables to stop the threads with, in the order they are tried.
@@ -147,6 +152,8 @@ class AppDelegate : public WebViewDelegate, public std::enable_shared_from_this<
   // Shared with background threads, which may outlive the delegate: while alive is set under the
   // mutex, the delegate and its main loop exist.
   struct Lifeline {
+    // Spelled out: clang 14 has no parenthesised aggregate initialisation for make_shared.
+    explicit Lifeline(MainLoop& mainLoop) : loop(mainLoop) {}
     MainLoop& loop;
     std::mutex mutex;
     bool alive = true;

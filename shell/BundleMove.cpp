@@ -21,13 +21,6 @@ std::string volumeToEject(const std::string& bundlePath,
   return {};
 }
 
-std::string relaunchScript(pid_t pid, const std::string& target, const std::string& openCommand,
-                           const std::string& diskImageCommand) {
-  return "while kill -0 " + std::to_string(pid) + " 2>/dev/null; do sleep 0.2; done\n" +
-         openCommand + " \"" + target + "\"\nif [ -n \"$1\" ]; then sleep 2; " + diskImageCommand +
-         " detach \"$1\" -quiet || true; fi";
-}
-
 Placement placementFor(std::optional<bool> volumeReadOnly, bool folderWritable) {
   if (volumeReadOnly.value_or(false)) return Placement::Copy;
   return folderWritable ? Placement::Move : Placement::Copy;

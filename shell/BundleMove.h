@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +11,6 @@ namespace qn {
 // component; otherwise the empty string.
 std::string volumeToEject(const std::string& bundlePath,
                           const std::vector<std::string>& volumeFolders);
-
-// The script that waits until the process is gone, opens the application at target with
-// openCommand and, when a volume is passed as its first argument, ejects it two seconds later
-// with diskImageCommand.
-std::string relaunchScript(pid_t pid, const std::string& target, const std::string& openCommand,
-                           const std::string& diskImageCommand);
 
 enum class Placement { Move, Copy };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Files.h"
+#include "platform/sim/SimSystemCommands.h"
 #include "tests/support/TestSupport.h"
 
 namespace qn {
@@ -38,8 +39,8 @@ TEST(BundleMove, VolumeToEjectIsTheVolumeFolderAndTheNextComponent) {
   }
 }
 
-TEST(BundleMove, RelaunchScriptWaitsOpensAndEjects) {
-  EXPECT_EQ(relaunchScript(4242, "/Applications/QUENTRA.app", "/usr/bin/open", "/usr/bin/hdiutil"),
+TEST(BundleMove, TheFirstDesktopsRelaunchScriptWaitsOpensAndEjects) {
+  EXPECT_EQ(SimSystemCommands::relaunchScript(4242, "/Applications/QUENTRA.app"),
             "while kill -0 4242 2>/dev/null; do sleep 0.2; done\n"
             "/usr/bin/open \"/Applications/QUENTRA.app\"\n"
             "if [ -n \"$1\" ]; then sleep 2; /usr/bin/hdiutil detach \"$1\" -quiet || true; fi");

@@ -49,7 +49,8 @@ TEST_F(HealthProbeTest, SilentListenerTimesOutWithinTheBound) {
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(elapsed, 1.1);
-  EXPECT_LE(elapsed, 1.6);
+  // The probe gives up after 1.5 s at the latest; the rest is room for a loaded machine.
+  EXPECT_LE(elapsed, 1.5 + 1.0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/HealthProbe.h"
+#include "shell/HealthStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -182,10 +182,10 @@ TEST_F(RegisterBundleTest, TheBundlesScriptInstallsTheEntryAndTheSchemeHandler) 
             "x-scheme-handler/quentra=quentra.desktop\ntext/html=browser.desktop\n");
 
   // The desktop now hands quentra: links to the bundle's executable.
-  EXPECT_NE(
-      test::runTool("/usr/bin/gio", {"mime", "x-scheme-handler/quentra"}).find("quentra.desktop"),
-      std::string::npos);
-  test::runTool("/usr/bin/gio", {"open", "quentra://open?thread=1"});
+  EXPECT_NE(test::toolOutput({"/usr/bin/gio", "mime", "x-scheme-handler/quentra"})
+                .find("quentra.desktop"),
+            std::string::npos);
+  test::toolOutput({"/usr/bin/gio", "open", "quentra://open?thread=1"});
   EXPECT_TRUE(test::eventually([&] { return fileExists(dir_.file("opened")); }, 5));
   EXPECT_EQ(readFile(dir_.file("opened")), "quentra://open?thread=1\n");
 }
@@ -207,6 +207,59 @@ TEST_F(RegisterBundleTest, TheBundlesScriptWritesAPercentSignAsTwo) {
       std::string::npos);
   EXPECT_EQ(readFile(dir_.file("config/mimeapps.list")),
             "[Default Applications]\nx-scheme-handler/quentra=quentra.desktop\n");
+}
+
+// A bundle with its icon at two sizes, as the build lays it out.
+std::string bundleWithIcon(const std::string& bundle) {
+  createDirectories(bundle + "/Contents/MacOS");
+  for (const char* size : {"16x16", "256x256"}) {
+    createDirectories(bundle + "/Contents/Resources/icons/hicolor/" + size + "/apps");
+    writeFileAtomically(bundle + "/Contents/Resources/icons/hicolor/" + size + "/apps/quentra.png",
+                        std::string("png ") + size);
+  }
+  writeFileAtomically(bundle + "/Contents/Resources/quentra.desktop",
+                      readFile(QN_DESKTOP_ENTRY).value_or(""));
+  writeTool(bundle + "/Contents/MacOS/QUENTRA", "exit 0\n");
+  return bundle;
+}
+
+TEST_F(RegisterBundleTest, TheBundlesIconGoesIntoTheUsersIconTheme) {
+  const std::string bundle = bundleWithIcon(dir_.file("b/QUENTRA.app"));
+  test::ScopedEnv data("XDG_DATA_HOME", dir_.file("data-home"));
+  test::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.file("config"));
+  test::ScopedEnv systemData("XDG_DATA_DIRS", dir_.file("system"));
+  ASSERT_TRUE(registerBundle(bundle, QN_REGISTER_DESKTOP, bundle + "|7", marker_));
+  for (const char* size : {"16x16", "256x256"})
+    EXPECT_EQ(readFile(dir_.file("data-home/icons/hicolor/") + size + "/apps/quentra.png"),
+              std::string("png ") + size);
+  EXPECT_NE(readFile(dir_.file("data-home/applications/quentra.desktop"))
+                .value_or("")
+                .find("\nIcon=quentra\n"),
+            std::string::npos);
+}
+
+// A packaged bundle: the system's entry names it, so the user gets the handler only.
+TEST_F(RegisterBundleTest, AnInstalledBundleGetsNoSecondEntry) {
+  const std::string bundle = bundleWithIcon(dir_.file("opt/QUENTRA.app"));
+  for (const auto& [folder, named] :
+       {std::pair{"other", dir_.file("elsewhere/QUENTRA.app")}, std::pair{"system", bundle}}) {
+    createDirectories(dir_.file(folder) + "/applications");
+    writeFileAtomically(dir_.file(folder) + "/applications/quentra.desktop",
+                        "[Desktop Entry]\nExec=quentra %u\nX-QUENTRA-Bundle=" + named + "\n");
+  }
+  test::ScopedEnv data("XDG_DATA_HOME", dir_.file("data-home"));
+  test::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.file("config"));
+  test::ScopedEnv systemData("XDG_DATA_DIRS", dir_.file("other") + ":" + dir_.file("system"));
+  ASSERT_TRUE(registerBundle(bundle, QN_REGISTER_DESKTOP, bundle + "|7", marker_));
+  EXPECT_FALSE(fileExists(dir_.file("data-home/applications/quentra.desktop")));
+  EXPECT_FALSE(fileExists(dir_.file("data-home/icons")));
+  EXPECT_EQ(readFile(dir_.file("config/mimeapps.list")),
+            "[Default Applications]\nx-scheme-handler/quentra=quentra.desktop\n");
+
+  // An entry naming another bundle does not count.
+  test::ScopedEnv otherOnly("XDG_DATA_DIRS", dir_.file("other"));
+  ASSERT_TRUE(registerBundle(bundle, QN_REGISTER_DESKTOP, bundle + "|8", marker_));
+  EXPECT_TRUE(fileExists(dir_.file("data-home/applications/quentra.desktop")));
 }
 
 TEST_F(RegisterBundleTest, TheBundlesScriptRefusesWhatIsNotABundle) {

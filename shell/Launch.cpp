@@ -48,6 +48,7 @@ void AppDelegate::setupWindow() {
   window->setTitle("QUENTRA");
   window->setMinSize({800, 600});
   window->setBackground({0.11, 0.11, 0.12, 1.0});
+  if (const auto icon = bundleIconPath()) window->setIcon(*icon);
 
   WebViewConfig webConfig;
   webConfig.developerExtras = true;
@@ -65,8 +66,15 @@ void AppDelegate::setupWindow() {
   // The engine's page process takes longer to start than the service; starting it now, for the
   // service's origin, lets the page load as soon as the service answers.
   if (const auto url = loopbackURL(config->port, "/.quentra-warm-up")) webView->warmUp(*url);
-  speechBridge = std::make_unique<SpeechBridge>(ports_.loop, ports_.speech, *webView);
+  speechBridge = std::make_unique<SpeechBridge>(ports_.loop, ports_.speech, *webView, ports_.texts);
   window->present();
+}
+
+std::optional<std::string> AppDelegate::bundleIconPath() const {
+  if (!launch_.bundle.resourcesPath) return std::nullopt;
+  std::string icon = appendPath(*launch_.bundle.resourcesPath, "AppIcon.icns");
+  if (!fileExists(icon)) return std::nullopt;
+  return icon;
 }
 
 void AppDelegate::showMainWindow() {

@@ -45,6 +45,7 @@ TEST_F(LaunchTest, CreatesTheDataDirectoryAndTheWindowThenAttaches) {
   EXPECT_DOUBLE_EQ(window.background->green, 0.11);
   EXPECT_DOUBLE_EQ(window.background->blue, 0.12);
   EXPECT_TRUE(window.visible);
+  EXPECT_EQ(window.iconPath, std::nullopt) << "no bundle, no icon";
 
   ASSERT_TRUE(window.webView);
   const WebViewConfig& config = window.webView->config;
@@ -73,6 +74,20 @@ TEST_F(LaunchTest, CreatesTheDataDirectoryAndTheWindowThenAttaches) {
 
   window.webView->finishLoad();
   EXPECT_TRUE(delegate->isPageLoaded);
+}
+
+TEST_F(LaunchTest, TheWindowShowsTheBundlesIcon) {
+  const std::string resources = dir_.file("Q.app/Contents/Resources");
+  createDirectories(resources);
+  writeFileAtomically(resources + "/AppIcon.icns", "icns");
+  shell_ = std::make_unique<test::SimShell>(
+      dir_.file("Q.app/Contents/MacOS/QUENTRA"),
+      std::vector<std::string>{"--data-dir", dir_.file("data"), "--port",
+                               std::to_string(service_.port())},
+      Environment());
+  shell_->delegate->applicationDidFinishLaunching();
+  ASSERT_EQ(shell_->windows.created.size(), 1u);
+  EXPECT_EQ(shell_->windows.created[0]->iconPath, resources + "/AppIcon.icns");
 }
 
 TEST_F(LaunchTest, PortTakenByAnotherProgramAlertsAndQuits) {

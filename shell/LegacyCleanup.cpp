@@ -51,8 +51,7 @@ void AppDelegate::cleanupLegacyServerIfNeeded() {
     removeFile(pidFile);
     return;
   }
-  const std::string commandLine =
-      runPs({"-p", std::to_string(*pid), "-o", "command="}).value_or("");
+  const std::string commandLine = processCommandLine(*pid);
   if (isLeftoverService(commandLine, resourceRoots(launch_.bundle.resourcesPath))) {
     logLine("[QUENTRA] 发现遗留 server 进程 (pid " + std::to_string(*pid) + ")，执行清理...");
     signalProcess(*pid, SIGTERM);

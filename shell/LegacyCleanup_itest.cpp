@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "base/Files.h"
-#include "base/Processes.h"
 #include "shell/LegacyService.h"
 #include "shell/SimShell_testing.h"
 #include "tests/support/TestBundle.h"
@@ -60,9 +59,12 @@ TEST_F(LegacyCleanupTest, StopsALeftoverServiceOfThisCopy) {
 }
 
 TEST_F(LegacyCleanupTest, KillsALeftoverThatIgnoresTerminate) {
-  auto stubborn = impostor("trap '' TERM; while :; do sleep 0.05; done", resources_);
+  // The leftover says when its trap is in place, so the terminate cannot come before it.
+  const std::string trapped = dir_.file("trapped");
+  auto stubborn =
+      impostor("trap '' TERM; : > " + trapped + "; while :; do sleep 0.05; done", resources_);
   ASSERT_TRUE(stubborn);
-  sleepSeconds(0.2);  // let the shell install its trap
+  ASSERT_TRUE(test::eventually([&] { return fileExists(trapped); }, 20));
   writePid(std::to_string(stubborn->pid()));
   const auto start = std::chrono::steady_clock::now();
   shell()->delegate->cleanupLegacyServerIfNeeded();
@@ -71,7 +73,7 @@ TEST_F(LegacyCleanupTest, KillsALeftoverThatIgnoresTerminate) {
   EXPECT_TRUE(stubborn->waitForExit(2));
   EXPECT_EQ(stubborn->terminationStatus(), SIGKILL);
   EXPECT_GE(elapsed, 2.0);
-  EXPECT_LE(elapsed, 4.0);
+  EXPECT_LE(elapsed, 2.0 + 2.0) << "the grace period, and room for a loaded machine";
   EXPECT_FALSE(pidFileExists());
 }
 

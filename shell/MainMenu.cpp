@@ -130,10 +130,7 @@ void AppDelegate::showAbout() {
       "Version " + version + " (build " + build +
           ")\n\nOne panel for all your AI coding agents on macOS.");
   about.buttons = {ShellLang::t("好", "OK")};
-  if (launch_.bundle.resourcesPath) {
-    const std::string icon = appendPath(*launch_.bundle.resourcesPath, "AppIcon.icns");
-    if (fileExists(icon)) about.iconPath = icon;
-  }
+  about.iconPath = bundleIconPath();
   ports_.alerts.runModal(about);
 }
 

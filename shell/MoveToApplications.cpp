@@ -93,15 +93,9 @@ bool AppDelegate::offerMoveToApplicationsIfNeeded() {
     return false;
   }
 
-  SpawnOptions relaunch;
-  relaunch.executable = "/bin/sh";
-  relaunch.arguments = {"-c",
-                        relaunchScript(::getpid(), target, ports_.system.openCommand(),
-                                       ports_.system.diskImageCommand()),
-                        "sh", volumeToEject(bundlePath, ports_.system.volumeFolders())};
-  // Its own session, so it outlives this process and whatever ends this process's group.
-  relaunch.newSession = true;
-  ChildProcess::spawn(relaunch, nullptr);
+  // A failure to start it is not reported: the application quits all the same.
+  ports_.system.startWhenEnded(::getpid(), target,
+                               volumeToEject(bundlePath, ports_.system.volumeFolders()));
   internalQuit = true;
   terminate();
   return true;

@@ -1,7 +1,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "base/Decimal.h"
 #include "base/Files.h"
@@ -11,25 +10,12 @@
 #include "base/Processes.h"
 #include "base/Text.h"
 #include "shell/AppDelegate.h"
+#include "shell/ServiceAnswers.h"
 #include "shell/ShellLang.h"
 
 namespace qn {
 
 namespace {
-
-// The number of running threads in the service's answer, or none.
-std::optional<int64_t> runningCount(const std::string& body) {
-  const auto json = nlohmann::json::parse(body, nullptr, false);
-  if (!json.is_object() || !json.contains("running")) return std::nullopt;
-  const auto& running = json["running"];
-  if (running.is_number_integer()) return running.get<int64_t>();
-  if (running.is_number_float()) {
-    const double value = running.get<double>();
-    if (value == static_cast<double>(static_cast<int64_t>(value)))
-      return static_cast<int64_t>(value);
-  }
-  return std::nullopt;
-}
 
 std::string threadsWarning(int64_t n) {
   const std::string count = std::to_string(n);
@@ -57,13 +43,12 @@ bool AppDelegate::applicationShouldTerminate(QuitReason reason) {
       const int answer = ports_.alerts.runModal({
           AlertStyle::Warning,
           threadsWarning(n),
-          ShellLang::t(
-              "退出 QUENTRA 会结束所有 AI "
-              "线程，正在做的事会中断；下次打开再点线程可以接着原来的对话。\n"
-              "只是想关窗口的话，点左上角红色按钮即可，AI 会在后台继续。",
-              "Quitting QUENTRA ends every AI thread and interrupts whatever they are doing. Next "
-              "time, open a thread to pick up its conversation.\nTo just close the window, click "
-              "the red button at the top left. The AI keeps working in the background."),
+          ShellLang::t("退出 QUENTRA 会结束所有 AI "
+                       "线程，正在做的事会中断；下次打开再点线程可以接着原来的对话。\n" +
+                           ports_.texts.closeWindowOnly.zh,
+                       "Quitting QUENTRA ends every AI thread and interrupts whatever they are "
+                       "doing. Next time, open a thread to pick up its conversation.\n" +
+                           ports_.texts.closeWindowOnly.en),
           {ShellLang::t("退出并停下", "Quit and Stop"), ShellLang::t("取消", "Cancel")},
       });
       if (answer != 0) return false;
@@ -79,7 +64,7 @@ int64_t AppDelegate::runningThreadCount() {
   const auto answer = httpGetWithin(*url, 1.5, 2.0);
   // The status code is not looked at: any body with a count counts.
   if (!answer || answer->kind != HttpResult::Kind::Response) return 0;
-  return runningCount(answer->body).value_or(0);
+  return runningThreadsIn(answer->body).value_or(0);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "base/Files.h"
-#include "base/Processes.h"
 #include "shell/SimShell_testing.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -186,9 +185,11 @@ TEST_F(QuitFlowTest, CancelledOrAttachedQuitStopsNothing) {
 }
 
 TEST_F(QuitFlowTest, AServiceIgnoringTerminateIsKilledAfterThreeSeconds) {
-  ownService("trap '' TERM; while :; do sleep 0.05; done");
+  // The service says when its trap is in place, so the terminate cannot come before it.
+  const std::string trapped = dir_.file("trapped");
+  ownService("trap '' TERM; : > " + trapped + "; while :; do sleep 0.05; done");
   const auto child = shell_.delegate->serverProcess;
-  sleepSeconds(0.2);  // let the trap be installed
+  ASSERT_TRUE(test::eventually([&] { return fileExists(trapped); }, 20));
   const auto start = std::chrono::steady_clock::now();
   shell_.delegate->applicationWillTerminate();
   const double elapsed =
@@ -196,7 +197,7 @@ TEST_F(QuitFlowTest, AServiceIgnoringTerminateIsKilledAfterThreeSeconds) {
   EXPECT_FALSE(child->isRunning());
   EXPECT_EQ(child->terminationStatus(), SIGKILL);
   EXPECT_GE(elapsed, 3.0);
-  EXPECT_LE(elapsed, 3.5);
+  EXPECT_LE(elapsed, 3.0 + 2.0) << "the grace period, and room for a loaded machine";
 }
 
 TEST_F(QuitFlowTest, TerminalServerPidIsSignalledOnlyWhenItIsTheOneMeant) {

@@ -141,17 +141,16 @@ TEST_F(ServiceLaunchTest, MissingFilesShowThePageNamingTheRuntime) {
 TEST_F(ServiceLaunchTest, ExitStatusIsLoggedAndNothingElseChanges) {
   Environment environment = Environment::current();
   environment.set("QUENTRA_TEST_EXIT_CODE", "3");
-  testing::internal::CaptureStdout();
+  test::CapturedStdout output;
   auto shell = launch({}, environment);
   const auto child = shell->delegate->serverProcess;
   ASSERT_TRUE(child);
   ASSERT_TRUE(child->waitForExit(10));
-  sleepSeconds(0.5);  // the exit line is written by the waiter thread just after the reap
-  const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_NE(output.find("[QUENTRA] 内置服务进程已启动 (pid " + std::to_string(child->pid()) +
-                        ")，正在等待就绪..."),
+  // The waiter thread writes the exit line just after the reap.
+  EXPECT_TRUE(output.waitFor("[QUENTRA] 内置服务进程退出 (code 3)")) << output.text();
+  EXPECT_NE(output.text().find("[QUENTRA] 内置服务进程已启动 (pid " + std::to_string(child->pid()) +
+                               ")，正在等待就绪..."),
             std::string::npos);
-  EXPECT_NE(output.find("[QUENTRA] 内置服务进程退出 (code 3)"), std::string::npos) << output;
   EXPECT_EQ(shell->delegate->serverProcess, child);
   EXPECT_TRUE(shell->delegate->ownsServerProcess);
 }

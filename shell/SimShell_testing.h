@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/sim/SimAlerts.h"
-#include "platform/sim/SimDesktopServices.h"
+#include "platform/sim/SimDialogs.h"
 #include "platform/sim/SimMainLoop.h"
+#include "platform/sim/SimOpener.h"
 #include "platform/sim/SimSpeech.h"
 #include "platform/sim/SimSystemCommands.h"
 #include "platform/sim/SimWindows.h"
@@ -28,14 +29,15 @@ struct SimShell {
   std::shared_ptr<AppDelegate> delegate;
 
   SimShell(const std::string& executable, std::vector<std::string> arguments,
-           Environment environment = Environment::current())
+           Environment environment = Environment::current(),
+           const DesktopTexts& texts = DesktopTexts::firstDesktop())
       : delegate(std::make_shared<AppDelegate>(
             ShellPorts{loop, windows, alerts, dialogs, opener, speech,
                        [this](int status) {
                          exitStatus = status;
                          loop.quit();
                        },
-                       system},
+                       system, texts},
             LaunchContext{Bundle::forExecutable(executable), std::move(environment),
                           std::move(arguments)})) {}
   ~SimShell() { delegate.reset(); }

@@ -96,11 +96,10 @@ void appendTmuxTrace(const std::string& logsDirectory, const std::string& entry)
 }
 
 void AppDelegate::traceTmux(const std::string& label) {
-  const auto output = runPs({"-axo", "pid=,ppid=,command="});
-  if (!output) return;
-  const std::vector<std::string> lines = split(*output, '\n', true);
+  const auto processes = processTable();
+  if (!processes) return;
   appendTmuxTrace(appendPath(config->dataDir, "logs"),
-                  tmuxTraceEntry(isoTimeNow(), ::getpid(), label, config->tmuxSocket, lines));
+                  tmuxTraceEntry(isoTimeNow(), ::getpid(), label, config->tmuxSocket, *processes));
 }
 
 }  // namespace qn

@@ -1,12 +1,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/Paths.h"
 #include "shell/AppDelegate.h"
+#include "shell/ServiceAnswers.h"
 
 namespace qn {
 
@@ -15,12 +15,6 @@ namespace {
 // Restarts after failed hand-offs allowed within the window before the shell gives up.
 constexpr size_t restartLimit = 5;
 constexpr double restartWindowSeconds = 60;
-
-std::string nonEmptyString(const nlohmann::json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return {};
-  return found->get<std::string>();
-}
 
 }  // namespace
 
@@ -39,13 +33,9 @@ void AppDelegate::handleAutoUpdateTrigger() {
   std::string currentPath = launch_.bundle.bundlePath;
   std::string stagingPath;
   if (const auto text = readFile(handoff)) {
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_object()) {
-      stagingPath = nonEmptyString(json, "stagingAppPath");
-      if (const std::string current = nonEmptyString(json, "currentAppPath"); !current.empty()) {
-        currentPath = current;
-      }
-    }
+    PendingUpdate pending = parsePendingUpdate(*text);
+    stagingPath = std::move(pending.stagingAppPath);
+    if (!pending.currentAppPath.empty()) currentPath = std::move(pending.currentAppPath);
   }
   if (stagingPath.empty() || !fileExists(stagingPath)) {
     logLine("[QUENTRA] pending.json 中的 stagingAppPath 无效: " + stagingPath);

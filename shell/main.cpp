@@ -9,7 +9,7 @@
 #include "base/SignalWatch.h"
 #include "platform/gtk/GtkBackend.h"
 #include "shell/AppDelegate.h"
-#include "shell/SingleInstance.h"
+#include "shell/UrlArguments.h"
 
 int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
@@ -18,23 +18,6 @@ int main(int argc, char** argv) {
   qn::GtkBackend backend;
   // Touched on the main loop only, where the posted calls below run.
   std::weak_ptr<qn::AppDelegate> running;
-
-  // One shell per data directory: a second one hands its URLs over and ends here.
-  const std::vector<std::string> urls = qn::SingleInstance::urlArguments(arguments);
-  const auto instance =
-      qn::SingleInstance::claim(qn::AppConfig::parse(environment, arguments).dataDir, urls,
-                                [&backend, &running](std::vector<std::string> handed) {
-                                  backend.loop().post([&running, handed = std::move(handed)] {
-                                    const auto delegate = running.lock();
-                                    if (!delegate) return;
-                                    if (handed.empty()) {
-                                      delegate->showMainWindow();
-                                    } else {
-                                      delegate->openURLs(handed);
-                                    }
-                                  });
-                                });
-  if (!instance) return 0;
 
   // A termination signal or the end of the desktop session is a quit the system asks for: no
   // question, the service is stopped. Runs on the main thread.
@@ -59,6 +42,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "QUENTRA needs a graphical display (DISPLAY is not usable).\n");
     return 1;
   }
+  // One shell per data directory: a second one hands its URLs over and ends here.
+  const std::vector<std::string> urls = qn::urlArguments(arguments);
+  const bool claimed =
+      backend.instance().claim(qn::AppConfig::parse(environment, arguments).dataDir, urls,
+                               [&backend, &running](std::vector<std::string> handed) {
+                                 backend.loop().post([&running, handed = std::move(handed)] {
+                                   const auto delegate = running.lock();
+                                   if (!delegate) return;
+                                   if (handed.empty()) {
+                                     delegate->showMainWindow();
+                                   } else {
+                                     delegate->openURLs(handed);
+                                   }
+                                 });
+                               });
+  // At once, as after a quit: a GtkApplication leaves the bus only through its own run.
+  if (!claimed) std::_Exit(0);
+
   auto delegate = std::make_shared<qn::AppDelegate>(
       qn::ShellPorts{backend.loop(), backend.windows(), backend.alerts(), backend.dialogs(),
                      backend.opener(), backend.speech(),
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
                        std::fflush(stdout);
                        std::_Exit(status);
                      },
-                     backend.system()},
+                     backend.system(), qn::DesktopTexts::linuxDesktop()},
       qn::LaunchContext{qn::Bundle::main(), environment, arguments});
   running = delegate;
   backend.session().watchEnd(systemQuit);

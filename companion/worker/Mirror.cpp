@@ -4,8 +4,8 @@
 
 #include "base/Base64.h"
 #include "base/ImageDecode.h"
+#include "base/JsonMembers.h"
 #include "companion/App.h"
-#include "companion/Members.h"
 #include "companion/ScreenGeometry.h"
 
 namespace qn {
@@ -99,9 +99,9 @@ std::string App::mirrorCaption() const {
   return liveViewCaption(t);
 }
 
-std::string App::liveViewCaption(const std::string& detail) const {
+std::string App::liveViewCaption(const std::string& after) const {
   const std::string head = T("实时画面 · 只能看", "Live view");
-  return detail.empty() ? head : head + " · " + detail;
+  return after.empty() ? head : head + " · " + after;
 }
 
 void App::keepStill(const std::string& id, ImageRef image, Size size) {

@@ -64,14 +64,14 @@ void App::capture() {
     return;
   }
   const int32_t forPid = pid;
-  const std::string title = axTitle(axWin());
+  const std::string windowTitle = axTitle(axWin());
   ports_.windowCapture.shareableWindows(
-      [weak, number, forPid, title](std::optional<std::vector<ShareableWindow>> windows) {
+      [weak, number, forPid, windowTitle](std::optional<std::vector<ShareableWindow>> windows) {
         const auto app = weak.lock();
         if (!app) return;
         app->capBusy = false;
         if (number != app->peekNumber_ || !windows) return;
-        const auto target = captureTarget(*windows, forPid, title);
+        const auto target = captureTarget(*windows, forPid, windowTitle);
         if (!target) return;
         app->capWin = target;
         app->capture();

@@ -49,7 +49,7 @@ constexpr gint64 kActivationWaitMicros = 300'000;
 
 class AtspiElement : public AXElement {
  public:
-  AtspiElement(AtspiAccessible* object, pid_t pid) : object(object), pid(pid) {}
+  AtspiElement(AtspiAccessible* accessible, pid_t owner) : object(accessible), pid(owner) {}
   ~AtspiElement() override { g_object_unref(object); }
   AtspiElement(const AtspiElement&) = delete;
   AtspiElement& operator=(const AtspiElement&) = delete;
@@ -262,7 +262,7 @@ AtspiAccessible* focusedIn(AtspiAccessible* window) {
 }
 
 // A toolkit may activate its window when one of its elements grabs the focus; the window that
-// had the keyboard focus gets it back at once, and an iconified worker is iconified again.
+// had the keyboard focus gets it back at once, and a hidden worker is hidden again.
 void giveFocusBack(unsigned long userWindow, pid_t worker, bool workerWasHidden) {
   const gint64 deadline = g_get_monotonic_time() + kActivationWaitMicros;
   bool asked = false;
@@ -272,7 +272,7 @@ void giveFocusBack(unsigned long userWindow, pid_t worker, bool workerWasHidden)
     if (!asked && active && *active != userWindow && x11::windowPid(*active) == worker) {
       x11::requestActivate(userWindow);
       if (workerWasHidden)
-        for (unsigned long window : x11::windowsOf(worker)) x11::iconify(window);
+        for (unsigned long window : x11::windowsOf(worker)) x11::hide(window);
       x11::flush();
       asked = true;
     }
@@ -426,8 +426,11 @@ bool GtkAccessibility::setBoolAttribute(const AXRef& element, std::string_view n
   AtspiComponent* component = atspi_accessible_get_component_iface(object);
   if (component == nullptr) return false;
   auto* cache = x11::ClientCache::instance();
-  const unsigned long userWindow = cache != nullptr ? cache->activeWindow() : 0;
-  const bool userHasFocus = userWindow != 0 && cache->activePid() != pid;
+  // Asked of the X server, not the cache: the user may have changed windows a moment ago, and
+  // the cache only learns of it on the main loop's next turn.
+  const unsigned long userWindow = x11::activeWindow().value_or(0);
+  const bool userHasFocus =
+      cache != nullptr && userWindow != 0 && x11::windowPid(userWindow) != pid;
   const bool workerWasHidden = cache != nullptr && cache->isHidden(pid);
   // Late activations are caught from the window manager's events.
   if (userHasFocus) cache->holdFocus(userWindow, pid, 1.0);

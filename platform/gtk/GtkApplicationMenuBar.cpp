@@ -4,9 +4,12 @@
 //   [x] key equivalents with Ctrl for Command, Alt for Option, Shift; disabled items ignore them
 //   [x] the whole menu bar replaced at once, also while it is on screen
 //   [x] light titles on the window's dark colour, also while the window is in the background
+//   [x] items of a closed menu chosen through the accessibility bus, without toolkit criticals
 //   [ ] a global menu bar outside the window: the desktop's own menu bar is not used
 
 #include "platform/gtk/GtkApplicationMenuBar.h"
+
+#include <gtk/gtk-a11y.h>
 
 #include <functional>
 #include <mutex>
@@ -45,6 +48,47 @@ void deleteAction(gpointer action, GClosure*) {
   delete static_cast<std::function<void()>*>(action);
 }
 
+// The toolkit's own action for a menu item's accessible.
+gboolean (*toolkitMenuItemAction)(AtkAction*, gint) = nullptr;
+
+// An assistive technology's click on an item of a closed menu. The toolkit would select the item
+// inside the unshown menu, grabbing a window that does not exist, and then look for the menu to
+// close among objects that are no widgets: criticals both, for every item of the menu bar. The
+// item is chosen as its key equivalent chooses it, once the call has returned; an item of an
+// open menu goes the toolkit's way.
+gboolean chooseMenuItem(AtkAction* action, gint index) {
+  GtkWidget* item = gtk_accessible_get_widget(GTK_ACCESSIBLE(action));
+  if (item == nullptr || index != 0 || gtk_widget_get_mapped(item)) {
+    return toolkitMenuItemAction(action, index);
+  }
+  if (!gtk_widget_is_sensitive(item) || !gtk_widget_get_visible(item) ||
+      gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr) {
+    return FALSE;
+  }
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer chosen) {
+        gtk_menu_item_activate(GTK_MENU_ITEM(chosen));
+        return gboolean(G_SOURCE_REMOVE);
+      },
+      g_object_ref(item), g_object_unref);
+  return TRUE;
+}
+
+// Menu items' accessibles are made from the toolkit's class, so its action is replaced there,
+// once and before any menu is built.
+void chooseClosedMenuItemsDirectly() {
+  static std::once_flag replaced;
+  std::call_once(replaced, [] {
+    // Kept referenced: the class's action table must outlive every menu.
+    gpointer type = g_type_class_ref(GTK_TYPE_MENU_ITEM_ACCESSIBLE);
+    auto* action = static_cast<AtkActionIface*>(g_type_interface_peek(type, ATK_TYPE_ACTION));
+    if (action == nullptr) return;
+    toolkitMenuItemAction = action->do_action;
+    action->do_action = chooseMenuItem;
+  });
+}
+
 GdkModifierType modifiers(const KeyEquivalent& key) {
   unsigned mask = 0;
   if (key.command) mask |= GDK_CONTROL_MASK;
@@ -59,6 +103,7 @@ GtkApplicationMenuBar::GtkApplicationMenuBar()
     : bar_(GTK_WIDGET(g_object_ref_sink(gtk_menu_bar_new()))),
       accelerators_(gtk_accel_group_new()) {
   useMenuBarStyle(bar_);
+  chooseClosedMenuItemsDirectly();
   gtk_widget_show(bar_);
 }
 

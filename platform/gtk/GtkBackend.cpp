@@ -1,8 +1,8 @@
 // GtkBackend: the GTK backend's ports, for the composition roots.
 //   [x] toolkit set-up on X11, reporting a missing display
-//   [x] main loop, windows with the menu bar, alerts, speech (no recogniser: see GtkSpeech.cpp)
+//   [x] main loop, windows with the menu bar, alerts, speech (dictation: see GtkSpeech.cpp)
 //   [x] system commands: trash, volumes, relaunch and registration commands
-//   [x] the end of the desktop session (GtkSession.cpp)
+//   [x] one shell per data directory and the end of the desktop session (GtkShellApplication.cpp)
 
 #include "platform/gtk/GtkBackend.h"
 

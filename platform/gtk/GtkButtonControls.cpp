@@ -51,12 +51,23 @@ void GtkButtonControl::setTitle(const std::string& title) {
 
 // The frame's size request would raise the preferred width to the frame's width; it is set
 // aside while asking.
+// GTK measures visible widgets only: a button not yet placed, or hidden, is shown for the
+// measurement with its child-visible flag off, so it is never mapped on the way.
 double GtkButtonControl::naturalWidth() const {
   int width = -1, height = -1;
   gtk_widget_get_size_request(widget_, &width, &height);
   gtk_widget_set_size_request(widget_, -1, -1);
+  const bool shown = gtk_widget_get_visible(widget_);
+  if (!shown) {
+    gtk_widget_set_child_visible(widget_, FALSE);
+    gtk_widget_show(widget_);
+  }
   int natural = 0;
   gtk_widget_get_preferred_width(widget_, nullptr, &natural);
+  if (!shown) {
+    gtk_widget_hide(widget_);
+    gtk_widget_set_child_visible(widget_, TRUE);
+  }
   gtk_widget_set_size_request(widget_, width, height);
   return natural;
 }

@@ -41,8 +41,8 @@ struct OpenMenu {
 // GTK activates the chosen item after the menu deactivated, so the menu goes on a later pass.
 void onDeactivate(GtkMenuShell*, gpointer data) {
   g_idle_add(
-      [](gpointer data) {
-        auto* open = static_cast<OpenMenu*>(data);
+      [](gpointer pending) {
+        auto* open = static_cast<OpenMenu*>(pending);
         gtk_widget_destroy(open->menu);
         g_object_unref(open->menu);
         if (open->closed) open->closed();

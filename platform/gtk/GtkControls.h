@@ -35,22 +35,29 @@ template <class Base>
 class GtkControl : public Base {
  public:
   GtkControl(GtkWidget* widget, GtkWidget* container) : widget_(widget), container_(container) {
-    putControl(container_, widget_, 0, 0);
     // Until it has a frame with an area the control shows nowhere.
-    gtk_widget_set_child_visible(widget_, FALSE);
-    gtk_widget_show(widget_);
+    putControl(container_, widget_, 0, 0);
   }
   void setFrame(Rect frame) override;
   Rect frame() const override { return frame_; }
-  void setHidden(bool hidden) override { gtk_widget_set_visible(widget_, !hidden); }
-  bool isHidden() const override { return !gtk_widget_get_visible(widget_); }
+  void setHidden(bool hidden) override {
+    hidden_ = hidden;
+    showIfPlaced();
+  }
+  bool isHidden() const override { return hidden_; }
 
  protected:
   GtkWidget* const widget_;
 
  private:
+  // Visibility, not the child-visible flag, keeps an unplaced control off the screen: a
+  // GtkLayout maps its visible children whatever that flag says.
+  void showIfPlaced() { gtk_widget_set_visible(widget_, !hidden_ && placed_); }
+
   GtkWidget* const container_;
   Rect frame_;
+  bool hidden_ = false;
+  bool placed_ = false;
 };
 
 // Edges are rounded to whole pixels, so controls that share an edge neither overlap nor gap. An
@@ -68,12 +75,14 @@ void GtkControl<Base>::setFrame(Rect frame) {
   gtk_widget_set_size_request(widget_, width, height);
   moveControl(container_, widget_, int(left), int(top));
   // A widget takes at least its own minimum size, however small the frame.
-  gtk_widget_set_child_visible(widget_, width > 0 && height > 0);
+  placed_ = width > 0 && height > 0;
+  showIfPlaced();
 }
 
 class GtkLabelControl : public GtkControl<Label> {
  public:
-  GtkLabelControl(Font font, Color color, GtkWidget* container);
+  // A scrolling label sits in a scrolled window, which its frame places.
+  GtkLabelControl(Font font, Color color, GtkWidget* container, bool scrolls = false);
   ~GtkLabelControl() override;
   GtkLabelControl(const GtkLabelControl&) = delete;
   GtkLabelControl& operator=(const GtkLabelControl&) = delete;
@@ -91,6 +100,8 @@ class GtkLabelControl : public GtkControl<Label> {
   // Limits the label to the lines that fit its frame, the last one cut with an ellipsis.
   void fitToFrame();
 
+  GtkLabel* const label_;
+  const bool scrolls_;
   const Font font_;
   Color color_;
   std::string text_;
@@ -144,6 +155,7 @@ class GtkDrawnView : public GtkControl<DrawnView> {
  public:
   GtkDrawnView(ViewContent* content, GtkWidget* container);
   void setNeedsDisplay() override { gtk_widget_queue_draw(widget_); }
+  void setAccessibleList(const std::string& name, const std::vector<AccessibleRow>& rows) override;
 
  private:
   static gboolean onDraw(GtkWidget* widget, cairo_t* cr, gpointer data);

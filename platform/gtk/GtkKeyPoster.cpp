@@ -208,8 +208,7 @@ bool GtkKeyPoster::sendKey(pid_t pid, unsigned long keysym, bool down) {
   event.xkey.keycode = key->first;
   event.xkey.state = key->second;
   event.xkey.same_screen = True;
-  const auto* cache = x11::ClientCache::instance();
-  const bool unfocused = cache->activeWindow() != *window;
+  const bool unfocused = x11::activeWindow() != *window;
   gdk_x11_display_error_trap_push(gdk_display_get_default());
   if (unfocused && down) sendFocus(d, *window, FocusIn);
   const Status sent = XSendEvent(d, *window, True, down ? KeyPressMask : KeyReleaseMask, &event);

@@ -3,6 +3,7 @@
 //   [x] after() / every() at millisecond precision, cancellable handles
 //   [x] now() from the monotonic clock
 //   [x] run() / quit(), quit() before run() included
+//   [x] run() as a GApplication's loop, which the application can also end by itself
 //   [ ] nested run() calls (the programs never nest; gtk_dialog_run nests its own loop)
 
 #include "platform/gtk/GtkMainLoop.h"
@@ -15,6 +16,8 @@ namespace qn {
 namespace {
 
 using Call = std::function<void()>;
+
+constexpr int kPostPriority = G_PRIORITY_DEFAULT + 1;
 
 void deleteCall(gpointer data) {
   delete static_cast<Call*>(data);
@@ -54,8 +57,11 @@ GtkMainLoop::~GtkMainLoop() {
 
 // One idle source per call: GLib attaches sources of equal priority in order and dispatches them
 // in that order, which keeps posts first in first out. Attaching is thread-safe and wakes the loop.
+// Posts come just after the window system's events: GDK takes one X event per pass of the loop,
+// so posts of the same priority, all run in one pass, could each add X events faster than they
+// are taken, and the queue of unread events would grow without end under a stream of posts.
 void postToMainContext(std::function<void()> fn) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, runOnce, new Call(std::move(fn)), deleteCall);
+  g_idle_add_full(kPostPriority, runOnce, new Call(std::move(fn)), deleteCall);
 }
 
 void GtkMainLoop::post(std::function<void()> fn) {
@@ -81,12 +87,21 @@ void GtkMainLoop::run() {
     quitRequested_ = false;
     return;
   }
+  if (application_) {
+    // The command line was read before: the application only runs its loop while it is held.
+    g_application_run(application_, 0, nullptr);
+    return;
+  }
   g_main_loop_run(loop_);
 }
 
 // GLib forgets a quit made while the loop is not running, so it is remembered for the next run().
+// An application remembers it by itself.
 void GtkMainLoop::quit() {
-  if (g_main_loop_is_running(loop_)) {
+  quitCalled_ = true;
+  if (application_) {
+    g_application_quit(application_);
+  } else if (g_main_loop_is_running(loop_)) {
     g_main_loop_quit(loop_);
   } else {
     quitRequested_ = true;

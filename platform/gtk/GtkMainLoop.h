@@ -1,6 +1,6 @@
 #pragma once
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include "platform/MainLoop.h"
 
@@ -24,9 +24,18 @@ class GtkMainLoop final : public MainLoop {
   void run() override;
   void quit() override;
 
+  // From now on run() runs the application, which dispatches the same context until quit() or
+  // until the application quits by itself (the desktop session ended). Not owned; it must
+  // outlive the loop's last run().
+  void runAsApplication(GApplication* application) { application_ = application; }
+  // True once quit() was called: the program ended the loop, not the application.
+  bool quitWasCalled() const { return quitCalled_; }
+
  private:
   GMainLoop* loop_;
+  GApplication* application_ = nullptr;
   bool quitRequested_ = false;
+  bool quitCalled_ = false;
 };
 
 }  // namespace qn

@@ -83,6 +83,10 @@ void GtkMainWindow::setTitle(const std::string& title) {
   gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }
 
+void GtkMainWindow::setIcon(const std::string& imagePath) {
+  gtk_window_set_icon_from_file(GTK_WINDOW(window_), imagePath.c_str(), nullptr);
+}
+
 void GtkMainWindow::setMinSize(Size size) {
   GdkGeometry hints{};
   hints.min_width = toPixels(size.width);
@@ -92,6 +96,8 @@ void GtkMainWindow::setMinSize(Size size) {
 
 // gdk_rgba_to_string formats independently of the locale, which CSS needs.
 void GtkMainWindow::setBackground(Color color) {
+  backgroundColor_ = color;
+  if (webView_) webView_->setBackdrop(color);
   GdkRGBA rgba{color.red, color.green, color.blue, color.alpha};
   gchar* text = gdk_rgba_to_string(&rgba);
   gchar* css = g_strdup_printf("window { background-color: %s; background-image: none; }", text);
@@ -104,6 +110,7 @@ void GtkMainWindow::setBackground(Color color) {
 WebView& GtkMainWindow::createWebView(const WebViewConfig& config) {
   if (webView_) gtk_container_remove(GTK_CONTAINER(content_), webView_->widget());
   webView_ = std::make_unique<GtkWebView>(config);
+  webView_->setBackdrop(backgroundColor_);
   gtk_box_pack_start(GTK_BOX(content_), webView_->widget(), TRUE, TRUE, 0);
   return *webView_;
 }

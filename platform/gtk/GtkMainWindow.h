@@ -21,6 +21,7 @@ class GtkMainWindow final : public MainWindow {
   void setTitle(const std::string& title) override;
   void setMinSize(Size size) override;
   void setBackground(Color color) override;
+  void setIcon(const std::string& imagePath) override;
   WebView& createWebView(const WebViewConfig& config) override;
   void present() override;
   void hide() override;
@@ -38,6 +39,7 @@ class GtkMainWindow final : public MainWindow {
   GtkWidget* content_;
   GtkApplicationMenuBar* menuBar_;
   GtkCssProvider* background_;
+  Color backgroundColor_{0, 0, 0, 0};
   std::function<void()> activated_;
   std::unique_ptr<GtkWebView> webView_;
 };

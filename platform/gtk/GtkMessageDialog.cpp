@@ -23,6 +23,9 @@ GtkWidget* newMessageDialog(GtkWindow* parent, AlertStyle style, const std::stri
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, messageType(style),
                                              GTK_BUTTONS_NONE, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "QUENTRA");
+  // A question waits for an answer: it must not open under another program's floating windows
+  // (the companion's mirror floats above everything else).
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_position(GTK_WINDOW(dialog),
                           parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   if (!informative.empty()) {

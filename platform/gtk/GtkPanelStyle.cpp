@@ -3,6 +3,7 @@
 //   [x] buttons: rounded bezel inset in its frame as a push button's is, so neighbours stay
 //       apart; no minimum size of the theme; hover, pressed, disabled
 //   [x] linked segments: outer corners rounded, the selected one lighter
+//   [x] scrolled labels: no background or frame of their own
 
 #include "platform/gtk/GtkPanelStyle.h"
 
@@ -39,6 +40,8 @@ window.qn-panel .linked > button { border-radius: 0; }
 window.qn-panel .linked > button:not(:first-child) { border-left-width: 0; }
 window.qn-panel .linked > button:first-child { border-radius: 6px 0 0 6px; }
 window.qn-panel .linked > button:last-child { border-radius: 0 6px 6px 0; }
+window.qn-panel scrolledwindow,
+window.qn-panel viewport { background: none; border: none; }
 )css";
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   [x] context menus (GtkContextMenu)
 //   [x] opacity and its animation (seen only under a compositing manager; the completion runs
 //       either way)
+//   [x] role, name and description for assistive technologies: a dialog is a "dialog", a status
+//       panel's content a "status bar"
 //   [ ] panels are raised when ordered front; a normal window raised later by the window
 //       manager is not pushed back below them
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/gtk/GtkAccessibleList.h"
 #include "platform/gtk/GtkCanvas.h"
 #include "platform/gtk/GtkContextMenu.h"
 #include "platform/gtk/GtkControls.h"
@@ -105,9 +108,25 @@ class GtkPanel : public Panel {
   }
   void setNeedsDisplay() override { gtk_widget_queue_draw(root_); }
   void setMovableByBackground(bool movable) override { movable_ = movable; }
+  void setAccessibility(PanelRole role, const std::string& name,
+                        const std::string& description) override {
+    AtkObject* window = gtk_widget_get_accessible(window_);
+    AtkObject* content = gtk_widget_get_accessible(root_);
+    const AtkRole windowRole = role == PanelRole::Dialog ? ATK_ROLE_DIALOG : ATK_ROLE_WINDOW;
+    const AtkRole contentRole =
+        role == PanelRole::StatusRegion ? ATK_ROLE_STATUSBAR : ATK_ROLE_PANEL;
+    if (atk_object_get_role(window) != windowRole) atk_object_set_role(window, windowRole);
+    if (atk_object_get_role(content) != contentRole) atk_object_set_role(content, contentRole);
+    setAccessibleText(window, name, description);
+    // A screen reader announces a status by the status bar's own name.
+    setAccessibleText(content, role == PanelRole::StatusRegion ? name : "", "");
+  }
 
   Label* addLabel(Font font, Color color) override {
     return adopt(std::make_unique<GtkLabelControl>(font, color, root_));
+  }
+  Label* addScrollingLabel(Font font, Color color) override {
+    return adopt(std::make_unique<GtkLabelControl>(font, color, root_, true));
   }
   Button* addButton(const ButtonStyle& style) override {
     return adopt(std::make_unique<GtkButtonControl>(style, root_));

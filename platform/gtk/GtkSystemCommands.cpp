@@ -1,7 +1,7 @@
 // GtkSystemCommands: qn::SystemCommands on a freedesktop Linux system.
 //   [x] applications folder: "/Applications", as on the system the bundle layout comes from
 //   [x] volumes: what udisks mounts under /run/media/<user>/ and /media/<user>/, and /media/
-//   [x] open: the bundle's executable started in a session of its own, detached
+//   [x] start once a process has ended: the bundle's executable, in a session of its own
 //   [x] eject: udisks unmounts the volume (umount as the fallback) and deletes its loop device
 //   [x] registration: Contents/Resources/bin/register_desktop.sh of the bundle
 //   [x] defaults: <XDG config>/QUENTRA/defaults.json
@@ -24,19 +24,34 @@ std::vector<std::string> GtkSystemCommands::volumeFolders() {
   return {"/run/media/" + user + "/", "/media/" + user + "/", "/media/"};
 }
 
-// Both commands are written for the relaunch script, which runs them as
-// <open> "<bundle>" and <eject> detach "<volume>" -quiet: the bundle arrives as $0, the volume
-// as $1.
-std::string GtkSystemCommands::openCommand() {
-  return "/bin/sh -c 'setsid \"$0/Contents/MacOS/QUENTRA\" </dev/null >/dev/null 2>&1 &'";
-}
+namespace {
 
-std::string GtkSystemCommands::diskImageCommand() {
-  return "/bin/sh -c 'dev=$(findmnt -n -o SOURCE --mountpoint \"$1\" 2>/dev/null); "
-         "{ [ -n \"$dev\" ] && udisksctl unmount --no-user-interaction -b \"$dev\"; } "
-         ">/dev/null 2>&1 || umount \"$1\" >/dev/null 2>&1 || exit 1; "
-         "case \"$dev\" in /dev/loop*) udisksctl loop-delete --no-user-interaction -b \"$dev\" "
-         ">/dev/null 2>&1;; esac; exit 0'";
+// Waits for the process ($1) to end, starts the bundle's executable ($2) in a session of its own
+// and, given a volume ($3), unmounts it two seconds later through udisks (umount as the
+// fallback) and deletes its loop device. The paths arrive as arguments, never as script text.
+constexpr const char* kStartWhenEnded = R"(while kill -0 "$1" 2>/dev/null; do sleep 0.2; done
+setsid "$2/Contents/MacOS/QUENTRA" </dev/null >/dev/null 2>&1 &
+[ -n "$3" ] || exit 0
+sleep 2
+dev=$(findmnt -n -o SOURCE --mountpoint "$3" 2>/dev/null)
+{ [ -n "$dev" ] && udisksctl unmount --no-user-interaction -b "$dev"; } >/dev/null 2>&1 ||
+  umount "$3" >/dev/null 2>&1 || exit 0
+case "$dev" in /dev/loop*) udisksctl loop-delete --no-user-interaction -b "$dev" >/dev/null 2>&1;; esac
+exit 0)";
+
+}  // namespace
+
+std::shared_ptr<ChildProcess> GtkSystemCommands::startWhenEnded(pid_t pid,
+                                                                const std::string& bundlePath,
+                                                                const std::string& volume) {
+  SpawnOptions options;
+  options.executable = "/bin/sh";
+  options.arguments = {"-c", kStartWhenEnded, "sh", std::to_string(pid), bundlePath, volume};
+  options.standardOutput = ChildOutput::null();
+  options.standardError = ChildOutput::null();
+  // Its own session, so it outlives this process and whatever ends this process's group.
+  options.newSession = true;
+  return ChildProcess::spawn(options, nullptr);
 }
 
 std::string GtkSystemCommands::registrationTool(const std::string& bundlePath) {

@@ -8,8 +8,8 @@ class GtkSystemCommands final : public SystemCommands {
  public:
   std::string applicationsFolder() override;
   std::vector<std::string> volumeFolders() override;
-  std::string openCommand() override;
-  std::string diskImageCommand() override;
+  std::shared_ptr<ChildProcess> startWhenEnded(pid_t pid, const std::string& bundlePath,
+                                               const std::string& volume) override;
   std::string registrationTool(const std::string& bundlePath) override;
   std::string userDefaultsFile() override;
   bool moveToTrash(const std::string& path, std::string* error) override;

@@ -2,7 +2,9 @@
 //   [x] boxes: filled rounded rectangles drawn under the controls they hold
 //   [x] drawn views: Cairo drawing through GtkCanvas; pointer moves, leave and left press in the
 //       view's own coordinates; a press on the view is not a press on the panel's background
+//   [x] drawn views as lists of rows for assistive technologies (GtkAccessibleList)
 
+#include "platform/gtk/GtkAccessibleList.h"
 #include "platform/gtk/GtkCanvas.h"
 #include "platform/gtk/GtkControls.h"
 
@@ -36,13 +38,18 @@ gboolean GtkBoxControl::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 }
 
 GtkDrawnView::GtkDrawnView(ViewContent* content, GtkWidget* container)
-    : GtkControl(gtk_drawing_area_new(), container), content_(content) {
+    : GtkControl(newAccessibleDrawingArea(), container), content_(content) {
   gtk_widget_add_events(widget_,
                         GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK);
   g_signal_connect(widget_, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(onMotion), this);
   g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(onLeave), this);
   g_signal_connect(widget_, "button-press-event", G_CALLBACK(onPress), this);
+}
+
+void GtkDrawnView::setAccessibleList(const std::string& name,
+                                     const std::vector<AccessibleRow>& rows) {
+  qn::setAccessibleList(widget_, name, rows);
 }
 
 gboolean GtkDrawnView::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {

@@ -1,18 +1,24 @@
 // GtkWebView: qn::WebView with WebKitGTK 4.1. This file: settings, loading, load events and
 // script messages; GtkWebViewPolicy.cpp and GtkWebViewPanels.cpp translate the other requests.
-//   [x] developer extras, media playback without a gesture, media stream, transparent background
+//   [x] developer extras, media playback without a gesture, media stream, no background of its
+//       own (transparent, or the window's colour where the engine cannot draw a transparent view)
 //   [x] throttling of hidden pages, as far as WebKitGTK has it (see settingsFor)
+//   [x] engine settings for a quick start: no GL compositing without a GPU, the document-viewer
+//       cache model, no spell checking
 //   [x] script message handlers, bodies delivered as JSON text
 //   [ ] the posting frame's origin: WebKitGTK 4.1 does not tell it, the page's host is given
 //   [x] loadURL, loadHTML (no base URL: the page is "about:blank"), reload, currentURL, scripts
 //   [x] the standard editing commands on the page's focused content
 //   [x] didFinishNavigation only for loads that succeeded
+//   [x] a page whose engine process ended is loaded again (GtkWebViewRecovery.cpp)
 //   [x] with no delegate: navigations allowed, panels answered "no" at once, permissions denied
 //   [ ] AirPlay: WebKitGTK has no equivalent, allowsAirPlay is not read
 //   [ ] a per-request time-out: WebKitGTK's requests have none, the timeout is not read
 //   [ ] suspending a hidden page: WebKitGTK never suspends one, it can only throttle its timers
 
 #include "platform/gtk/GtkWebView.h"
+
+#include <mutex>
 
 namespace qn {
 namespace {
@@ -52,20 +58,59 @@ void enableFeature(WebKitSettings* settings, const char* identifier) {
   webkit_feature_list_unref(features);
 }
 
+// Without a GPU the engine's accelerated compositing runs on a software GL renderer, which costs
+// start-up and paint time; its plain software path is faster there. The window shows a document.
+bool rendersInSoftware() {
+  const gchar* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced && *forced && g_strcmp0(forced, "0") != 0) return true;
+  GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+  if (!devices) return true;
+  bool renderNode = false;
+  while (const gchar* name = g_dir_read_name(devices)) {
+    renderNode = renderNode || g_str_has_prefix(name, "renderD");
+  }
+  g_dir_close(devices);
+  return !renderNode;
+}
+
+// Settings of the engine as a whole, made before its first page process starts.
+void configureEngine() {
+  static std::once_flag configured;
+  std::call_once(configured, [] {
+    WebKitWebContext* context = webkit_web_context_get_default();
+    // One page, served from this machine: a browser's memory, disk and back-forward caches cost
+    // start-up time and memory here and save nothing.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // The engine's default, made explicit: dictionaries would be loaded for the first page.
+    webkit_web_context_set_spell_checking_enabled(context, FALSE);
+  });
+}
+
 }  // namespace
 
 GtkWebView::GtkWebView(const WebViewConfig& config) : content_(webkit_user_content_manager_new()) {
+  configureEngine();
   WebKitSettings* settings = settingsFor(config);
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", content_, nullptr)));
   g_object_unref(settings);
-  if (!config.drawsBackground) {
-    // Transparent, so the window's colour shows until the page paints.
-    GdkRGBA transparent{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view_, &transparent);
-  }
+  drawsBackground_ = config.drawsBackground;
+  composited_ =
+      webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
+      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+  // Until the window says its colour: transparent.
+  if (!drawsBackground_) setBackdrop({0, 0, 0, 0});
   connectSignals();
   registerMessageHandlers(config.scriptMessageHandlers);
+}
+
+// Composited, the view is transparent and the window's colour shows through it. Drawn without
+// compositing, a transparent view comes out black, so the view paints the window's colour itself.
+void GtkWebView::setBackdrop(Color color) {
+  if (drawsBackground_) return;
+  GdkRGBA rgba{0, 0, 0, 0};
+  if (!composited_) rgba = {color.red, color.green, color.blue, 1.0};
+  webkit_web_view_set_background_color(view_, &rgba);
 }
 
 WebViewDelegate& GtkWebView::delegate() const {
@@ -74,6 +119,7 @@ WebViewDelegate& GtkWebView::delegate() const {
 }
 
 GtkWebView::~GtkWebView() {
+  if (restoreSource_ != 0) g_source_remove(restoreSource_);
   g_signal_handlers_disconnect_by_data(view_, this);
   for (MessageHandler& handler : handlers_) {
     g_signal_handlers_disconnect_by_data(content_, &handler);
@@ -91,6 +137,10 @@ WebKitSettings* GtkWebView::settingsFor(const WebViewConfig& config) {
   // WebKitGTK keeps hidden pages running; the nearest thing to the asked-for throttling is the
   // slowing of a hidden page's timers, made explicit here rather than left to the default.
   if (config.throttleWhenInactive) enableFeature(settings, "HiddenPageDOMTimerThrottling");
+  if (rendersInSoftware()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   return settings;
 }
 
@@ -102,6 +152,7 @@ void GtkWebView::connectSignals() {
   g_signal_connect(view_, "permission-request", G_CALLBACK(onPermissionRequest), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
   g_signal_connect(view_, "run-file-chooser", G_CALLBACK(onRunFileChooser), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
 }
 
 // Each name gets its own detailed signal. No page is loaded yet, so connecting after registering
@@ -131,16 +182,19 @@ void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
 
 // WebKitGTK has no per-request time-out; the network layer's own limits apply.
 void GtkWebView::loadURL(const std::string& url, double) {
+  lastHTML_.reset();
   WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
   webkit_web_view_load_request(view_, request);
   g_object_unref(request);
 }
 
 void GtkWebView::loadHTML(const std::string& html) {
+  lastHTML_ = html;
   webkit_web_view_load_html(view_, html.c_str(), nullptr);
 }
 
 void GtkWebView::warmUp(const std::string& url) {
+  lastHTML_.reset();
   warmUpURL_ = url;
   webkit_web_view_load_html(view_, "", url.c_str());
 }

@@ -3,7 +3,9 @@
 #include <webkit2/webkit2.h>
 
 #include <list>
+#include <optional>
 
+#include "platform/Geometry.h"
 #include "platform/WebView.h"
 
 namespace qn {
@@ -27,6 +29,10 @@ class GtkWebView final : public WebView {
 
   GtkWidget* widget() const { return GTK_WIDGET(view_); }
 
+  // The colour behind a view that draws no background of its own (the window's), shown until the
+  // page paints.
+  void setBackdrop(Color color);
+
  private:
   bool isWarmUp(const gchar* uri) const;
   struct MessageHandler {
@@ -49,6 +55,11 @@ class GtkWebView final : public WebView {
   static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
                               gpointer handler);
 
+  // The page process ending under the page (GtkWebViewRecovery.cpp).
+  static void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                     gpointer self);
+  void restorePage();
+
   // Navigation, new windows and permissions (GtkWebViewPolicy.cpp).
   static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
@@ -66,8 +77,14 @@ class GtkWebView final : public WebView {
   WebViewDelegate* delegate_ = nullptr;
   std::list<MessageHandler> handlers_;
   bool loadFailed_ = false;
+  bool drawsBackground_ = true;
+  bool composited_ = true;
   // The URL of the warm-up document; its loads and navigations stay inside the view.
   std::string warmUpURL_;
+  // The document last given as text, while it is the page shown.
+  std::optional<std::string> lastHTML_;
+  gint64 lastTermination_ = 0;
+  guint restoreSource_ = 0;
 };
 
 }  // namespace qn

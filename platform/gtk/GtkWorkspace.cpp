@@ -1,16 +1,18 @@
 // GtkWorkspace: qn::Workspace through EWMH under a window manager, and /proc.
 //   [x] look-up by pid (a live process), start time from /proc/<pid>/stat; an application
 //       whose end is watched is kept and handed out again until it ends
-//   [x] hide (iconify every window), unhide (map), activate (_NET_ACTIVE_WINDOW)
+//   [x] hide (every window parked on a workspace the user is not on, or iconified), unhide
+//       (back on the workspace shown, mapped), activate (_NET_ACTIVE_WINDOW)
 //   [x] terminate: close request to every window, then SIGTERM; force-terminate: SIGKILL
 //   [x] is-terminated (gone, or the pid now names a process started at another time)
 //   [x] is-active, is-hidden, the frontmost application: from the X server's events, so asking
 //       costs no request
-//   [x] observers: activation (_NET_ACTIVE_WINDOW), showing again (an iconified application's
-//       window de-iconified or mapped), process end (pidfd) of every client and every looked-up
-//       process; an application that is activated from hidden is told as activated alone, as
-//       activating an application shows it (the window manager maps and activates it in
-//       either order, a moment apart)
+//   [x] observers: activation (_NET_ACTIVE_WINDOW), showing again (a hidden application's
+//       window de-iconified, or shown when the user turns to its workspace), process end (pidfd) of
+//       every client and every looked-up process; an application that is activated from hidden is
+//       told as activated alone, as activating an application shows it (the window manager maps and
+//       activates it in either order, a moment apart, or later on a busy machine: the active
+//       window is read afresh before an un-hiding is told)
 
 #include "platform/gtk/GtkWorkspace.h"
 
@@ -32,8 +34,8 @@ class GtkRunningApplication : public RunningApplication {
   pid_t processIdentifier() const override { return pid_; }
   std::optional<unsigned long long> startTime() const override { return start_; }
 
-  bool hide() override { return forEachWindow(x11::iconify); }
-  bool unhide() override { return forEachWindow(x11::mapWindow); }
+  bool hide() override { return forEachWindow(x11::hide); }
+  bool unhide() override { return forEachWindow(x11::show); }
   bool activate() override {
     const auto windows = windowsOf(pid_);
     if (windows.empty()) return false;
@@ -113,8 +115,17 @@ void GtkWorkspace::startWatching() {
 
 namespace {
 
-// How far apart the window manager's mapping and activation of one application may come.
-constexpr long long kActivationMicros = 100'000;
+// How far apart the window manager's mapping and activation of one application may come. On a
+// loaded machine the window manager takes hundreds of milliseconds between the two; waiting
+// only delays telling an unhide, since the guard's own tick hides the worker in the meantime.
+constexpr long long kActivationMicros = 500'000;
+
+// Whether one of the application's windows is the active one, read from the X server now rather
+// than from the events handled so far: on a busy machine they come later than the moment above.
+bool activeNow(pid_t pid) {
+  const auto window = x11::activeWindow();
+  return window && x11::windowPid(*window) == pid;
+}
 
 }  // namespace
 
@@ -123,15 +134,26 @@ GtkWorkspace::~GtkWorkspace() {
 }
 
 void GtkWorkspace::activated(pid_t pid) {
-  activatedAtMicros_[pid] = g_get_monotonic_time();
+  // Activated before its window shows: the showing that follows is part of this activation.
+  const auto* cache = x11::ClientCache::instance();
+  if (cache != nullptr && cache->isHidden(pid)) {
+    activatedHiddenAtMicros_[pid] = g_get_monotonic_time();
+  } else {
+    activatedHiddenAtMicros_.erase(pid);
+  }
   pendingUnhide_.erase(pid);
   tell(WorkspaceEvent::DidActivate, pid);
 }
 
 void GtkWorkspace::unhidden(pid_t pid) {
-  const auto at = activatedAtMicros_.find(pid);
-  if (at != activatedAtMicros_.end() && g_get_monotonic_time() - at->second < kActivationMicros)
-    return;
+  const auto at = activatedHiddenAtMicros_.find(pid);
+  if (at != activatedHiddenAtMicros_.end()) {
+    const bool sameActivation = g_get_monotonic_time() - at->second < kActivationMicros;
+    activatedHiddenAtMicros_.erase(at);
+    if (sameActivation) return;
+  }
+  // Shown and active: its activation is told, or was, however long ago its event came.
+  if (activeNow(pid)) return;
   pendingUnhide_.insert(pid);
   if (unhideSource_ == 0)
     unhideSource_ = g_timeout_add(guint(kActivationMicros / 1000), onUnhideDue, this);
@@ -142,7 +164,10 @@ int GtkWorkspace::onUnhideDue(void* data) {
   self->unhideSource_ = 0;
   const auto due = std::move(self->pendingUnhide_);
   self->pendingUnhide_.clear();
-  for (pid_t pid : due) self->tell(WorkspaceEvent::DidUnhide, pid);
+  for (pid_t pid : due) {
+    // Activated within the moment, its event still on its way: told as activated alone.
+    if (!activeNow(pid)) self->tell(WorkspaceEvent::DidUnhide, pid);
+  }
   return G_SOURCE_REMOVE;
 }
 

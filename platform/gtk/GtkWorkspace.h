@@ -34,8 +34,8 @@ class GtkWorkspace : public Workspace {
   static int onUnhideDue(void* data);
 
   bool watching_ = false;
-  // When each application was last activated, and the un-hidings waiting to be told.
-  std::map<pid_t, long long> activatedAtMicros_;
+  // When each application was last activated while hidden, and the un-hidings waiting to be told.
+  std::map<pid_t, long long> activatedHiddenAtMicros_;
   std::set<pid_t> pendingUnhide_;
   unsigned int unhideSource_ = 0;
   // The applications looked up whose end will be heard, kept until then: the guard asks for

@@ -1,7 +1,7 @@
 // X11ClientCache: the managed windows as the X server's events describe them.
 //   [x] client list (_NET_CLIENT_LIST), owner (_NET_WM_PID), iconified (_NET_WM_STATE_HIDDEN),
-//       title (_NET_WM_NAME, WM_NAME), active window (_NET_ACTIVE_WINDOW), each read once and then
-//       on its PropertyNotify
+//       workspace (_NET_WM_DESKTOP, _NET_CURRENT_DESKTOP), title (_NET_WM_NAME, WM_NAME), active
+//       window (_NET_ACTIVE_WINDOW), each read once and then on its PropertyNotify
 //   [x] activation of another application's window, an application showing again, a new
 //       client process
 //   [ ] windows without _NET_WM_PID belong to no application (xmessage, some old clients)
@@ -48,6 +48,7 @@ ClientCache* ClientCache::instance() {
 ClientCache::ClientCache() {
   addEventMask(DefaultRootWindow(display()), PropertyChangeMask);
   gdk_window_add_filter(nullptr, reinterpret_cast<GdkFilterFunc>(&ClientCache::filter), this);
+  currentDesktop_ = x11::currentDesktop();
   refreshClients();
   refreshActive();
 }
@@ -61,8 +62,10 @@ int ClientCache::filter(void* xevent, void*, void* self) {
   if (event.xproperty.window == DefaultRootWindow(d)) {
     if (property == XInternAtom(d, "_NET_CLIENT_LIST", False)) cache.refreshClients();
     if (property == XInternAtom(d, "_NET_ACTIVE_WINDOW", False)) cache.refreshActive();
+    if (property == XInternAtom(d, "_NET_CURRENT_DESKTOP", False)) cache.refreshDesktop();
   } else if (cache.clients_.count(event.xproperty.window) != 0 &&
              (property == XInternAtom(d, "_NET_WM_STATE", False) ||
+              property == XInternAtom(d, "_NET_WM_DESKTOP", False) ||
               property == XInternAtom(d, "_NET_WM_PID", False) ||
               property == XInternAtom(d, "_NET_WM_NAME", False) || property == XA_WM_NAME)) {
     cache.refreshState(event.xproperty.window);
@@ -87,7 +90,8 @@ void ClientCache::refreshState(unsigned long window) {
   Client& client = clients_[window];
   const pid_t before = client.pid;
   client.pid = windowPid(window).value_or(0);
-  client.hidden = x11::isHidden(window);
+  client.iconified = x11::isIconified(window);
+  client.desktop = x11::desktopOf(window);
   client.title = x11::title(window);
   if (client.pid != 0 && client.pid != before && onNewClient &&
       std::count_if(clients_.begin(), clients_.end(),
@@ -111,12 +115,19 @@ void ClientCache::refreshActive() {
   if (changed && pid != 0 && onActivate) onActivate(pid);
 }
 
+void ClientCache::refreshDesktop() {
+  currentDesktop_ = x11::currentDesktop();
+  noticeUnhidden();
+}
+
 void ClientCache::noticeUnhidden() {
   std::map<pid_t, bool> hidden;
   for (const auto& [window, client] : clients_) {
     if (client.pid == 0) continue;
-    auto [entry, fresh] = hidden.emplace(client.pid, client.hidden);
-    if (!fresh) entry->second = entry->second && client.hidden;
+    const bool windowHidden =
+        client.iconified || x11::isParkedAway(client.desktop, currentDesktop_);
+    auto [entry, fresh] = hidden.emplace(client.pid, windowHidden);
+    if (!fresh) entry->second = entry->second && windowHidden;
   }
   std::vector<pid_t> unhidden;
   for (const auto& [pid, isHiddenNow] : hidden) {

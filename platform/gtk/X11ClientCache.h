@@ -11,7 +11,7 @@
 namespace qn::x11 {
 
 // What the X server says about the managed windows, kept from its events instead of asked
-// again: which windows there are and whose they are, which are iconified, which is active.
+// again: which windows there are and whose they are, which are hidden, which is active.
 // Lives on the main loop of the toolkit's display; the events arrive as the loop reads them.
 class ClientCache {
  public:
@@ -25,7 +25,7 @@ class ClientCache {
   // For the next seconds, whenever a window of the process becomes active, the window is asked
   // back: the process may not keep the keyboard focus it takes.
   void holdFocus(unsigned long window, pid_t intruder, double seconds);
-  // Has windows, and every one of them is iconified.
+  // Has windows, and every one of them is iconified or parked on a workspace not shown.
   bool isHidden(pid_t pid) const;
   std::vector<pid_t> pids() const;
 
@@ -39,7 +39,8 @@ class ClientCache {
  private:
   struct Client {
     pid_t pid = 0;
-    bool hidden = false;
+    bool iconified = false;
+    std::optional<unsigned long> desktop;
     std::string title;
   };
 
@@ -47,12 +48,14 @@ class ClientCache {
   static int filter(void* xevent, void* event, void* self);
   void refreshClients();
   void refreshActive();
+  void refreshDesktop();
   void refreshState(unsigned long window);
   // Reports the applications that showed again since the last call.
   void noticeUnhidden();
 
   std::map<unsigned long, Client> clients_;
   std::map<pid_t, bool> hiddenBefore_;
+  std::optional<unsigned long> currentDesktop_;
   unsigned long active_ = 0;
   pid_t activePid_ = 0;
   unsigned long heldWindow_ = 0;

@@ -1,9 +1,15 @@
 // X11Clients: the EWMH requests and properties the companion's desktop ports use.
-//   [x] client list in stacking order, _NET_WM_PID, _NET_WM_STATE_HIDDEN, window type,
+//   [x] client list in stacking order, _NET_WM_PID, _NET_WM_STATE_HIDDEN, _NET_WM_DESKTOP and
+//       _NET_CURRENT_DESKTOP, window type,
 //       _NET_WM_WINDOW_OPACITY, geometry in root coordinates, _NET_ACTIVE_WINDOW
 //   [x] title (_NET_WM_NAME or WM_NAME), outer frame (_NET_FRAME_EXTENTS)
-//   [x] iconify, map, activate, close, move, resize and raise requests (answered by the window
-//       manager: _NET_MOVERESIZE_WINDOW, _NET_RESTACK_WINDOW)
+//   [x] hide, show, activate, close, move, resize and raise requests (answered by the window
+//       manager: _NET_WM_DESKTOP, _NET_MOVERESIZE_WINDOW, _NET_RESTACK_WINDOW)
+//   [x] hiding parks a window on a workspace the user is not on, where the window manager
+//       unmaps it without iconifying it; only without a second workspace is it iconified.
+//       Chromium treats an iconified window's page as hidden and drops every key event sent to
+//       it (only text its input method commits gets through); a parked window stays visible to
+//       its application, takes keys and goes on drawing
 
 #include "platform/gtk/X11Clients.h"
 
@@ -95,9 +101,30 @@ bool isViewable(unsigned long window) {
   return ok != 0 && attributes.map_state == IsViewable;
 }
 
-bool isHidden(unsigned long window) {
+bool isIconified(unsigned long window) {
   const auto states = property(window, "_NET_WM_STATE", XA_ATOM);
   return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_HIDDEN")) != states.end();
+}
+
+std::optional<unsigned long> desktopOf(unsigned long window) {
+  const auto values = property(window, "_NET_WM_DESKTOP", XA_CARDINAL);
+  if (values.empty()) return std::nullopt;
+  return values.front() & 0xffffffffUL;
+}
+
+std::optional<unsigned long> currentDesktop() {
+  if (display() == nullptr) return std::nullopt;
+  const auto values = property(root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  if (values.empty()) return std::nullopt;
+  return values.front() & 0xffffffffUL;
+}
+
+bool isParkedAway(std::optional<unsigned long> desktop, std::optional<unsigned long> current) {
+  return desktop && current && *desktop != kAllDesktops && *desktop != *current;
+}
+
+bool isHidden(unsigned long window) {
+  return isIconified(window) || isParkedAway(desktopOf(window), currentDesktop());
 }
 
 bool isNormalWindow(unsigned long window) {
@@ -180,7 +207,25 @@ void iconify(unsigned long window) {
   if (Display* d = display()) XIconifyWindow(d, window, DefaultScreen(d));
 }
 
-void mapWindow(unsigned long window) {
+void hide(unsigned long window) {
+  const auto current = currentDesktop();
+  const auto count = property(root(), "_NET_NUMBER_OF_DESKTOPS", XA_CARDINAL);
+  const auto desktop = desktopOf(window);
+  if (!current || count.empty() || count.front() < 2 || !desktop || *desktop == kAllDesktops) {
+    iconify(window);
+    return;
+  }
+  // The last workspace the user is not on.
+  const unsigned long last = count.front() - 1;
+  const unsigned long away = *current == last ? last - 1 : last;
+  // Source 2: a pager acting for the user.
+  sendToRoot(window, "_NET_WM_DESKTOP", long(away), 2, 0);
+}
+
+void show(unsigned long window) {
+  const auto current = currentDesktop();
+  if (isParkedAway(desktopOf(window), current))
+    sendToRoot(window, "_NET_WM_DESKTOP", long(*current), 2, 0);
   if (Display* d = display()) XMapWindow(d, window);
 }
 

@@ -14,6 +14,14 @@ namespace qn::x11 {
 std::vector<unsigned long> clientsBottomToTop();
 std::optional<pid_t> windowPid(unsigned long window);
 bool isViewable(unsigned long window);
+// _NET_WM_DESKTOP of a window that is on every workspace.
+inline constexpr unsigned long kAllDesktops = 0xffffffffUL;
+bool isIconified(unsigned long window);
+std::optional<unsigned long> desktopOf(unsigned long window);
+std::optional<unsigned long> currentDesktop();
+// On a workspace of its own that is not the one shown.
+bool isParkedAway(std::optional<unsigned long> desktop, std::optional<unsigned long> current);
+// Iconified, or parked away on a workspace the user is not on.
 bool isHidden(unsigned long window);
 bool isNormalWindow(unsigned long window);
 // _NET_WM_WINDOW_OPACITY as a fraction; none when the window does not set it.
@@ -29,7 +37,11 @@ std::string title(unsigned long window);
 std::optional<Rect> outerBounds(unsigned long window);
 
 void iconify(unsigned long window);
-void mapWindow(unsigned long window);
+// Out of the user's sight: onto a workspace the user is not on, or iconified when there is no
+// other workspace or the window is on all of them.
+void hide(unsigned long window);
+// Back on the workspace shown, de-iconified.
+void show(unsigned long window);
 void requestActivate(unsigned long window);
 void requestClose(unsigned long window);
 // Asks the window manager to give the frame this outer origin, or this outer size.

@@ -24,7 +24,7 @@ class SimElement : public AXElement {
   using Value = std::variant<std::string, bool, Size, Point, SimElementRef,
                              std::vector<SimElementRef>, Other>;
 
-  explicit SimElement(std::string name = {}) : name(std::move(name)) {}
+  explicit SimElement(std::string elementName = {}) : name(std::move(elementName)) {}
   SimElement& set(const std::string& attribute, Value value) {
     attributes[attribute] = std::move(value);
     return *this;

@@ -12,7 +12,7 @@ namespace qn {
 template <class Base>
 class SimControl : public Base {
  public:
-  explicit SimControl(const Control* parent) : parent(parent) {}
+  explicit SimControl(const Control* holder) : parent(holder) {}
   void setFrame(Rect frame) override { frame_ = frame; }
   Rect frame() const override { return frame_; }
   void setHidden(bool hidden) override { hidden_ = hidden; }
@@ -27,7 +27,7 @@ class SimControl : public Base {
 
 class SimLabel : public SimControl<Label> {
  public:
-  SimLabel(Font font, Color color) : SimControl(nullptr), font(font), color_(color) {}
+  SimLabel(Font labelFont, Color color) : SimControl(nullptr), font(labelFont), color_(color) {}
   void setText(const std::string& text) override { text_ = text; }
   const std::string& text() const override { return text_; }
   void setColor(Color color) override { color_ = color; }
@@ -35,6 +35,8 @@ class SimLabel : public SimControl<Label> {
   // Wraps by code points at the width; explicit line feeds start new lines.
   double heightForWidth(double width, double maxHeight) const override;
   const Font font;
+  // Its text scrolls inside the frame rather than being cut.
+  bool scrolls = false;
 
  private:
   std::string text_;
@@ -62,8 +64,8 @@ class SimButton : public SimControl<Button> {
 
 class SimSegmentedControl : public SimControl<SegmentedControl> {
  public:
-  SimSegmentedControl(std::vector<std::string> titles, Font font)
-      : SimControl(nullptr), titles(std::move(titles)), font(font) {}
+  SimSegmentedControl(std::vector<std::string> segmentTitles, Font segmentFont)
+      : SimControl(nullptr), titles(std::move(segmentTitles)), font(segmentFont) {}
   void setSelected(int index) override { selected_ = index; }
   int selected() const override { return selected_; }
   // A user's click on a segment of the visible control.
@@ -77,8 +79,8 @@ class SimSegmentedControl : public SimControl<SegmentedControl> {
 
 class SimBox : public SimControl<Box> {
  public:
-  SimBox(Color color, double cornerRadius, const Control* parent)
-      : SimControl(parent), cornerRadius(cornerRadius), color_(color) {}
+  SimBox(Color color, double radius, const Control* holder)
+      : SimControl(holder), cornerRadius(radius), color_(color) {}
   void setColor(Color color) override { color_ = color; }
   Color color() const override { return color_; }
   const double cornerRadius;
@@ -89,10 +91,16 @@ class SimBox : public SimControl<Box> {
 
 class SimDrawnView : public SimControl<DrawnView> {
  public:
-  explicit SimDrawnView(ViewContent* content) : SimControl(nullptr), content(content) {}
+  explicit SimDrawnView(ViewContent* drawn) : SimControl(nullptr), content(drawn) {}
   void setNeedsDisplay() override { ++redraws; }
+  void setAccessibleList(const std::string& name, const std::vector<AccessibleRow>& rows) override {
+    accessibleName = name;
+    accessibleRows = rows;
+  }
   ViewContent* const content;
   int redraws = 0;
+  std::string accessibleName;
+  std::vector<AccessibleRow> accessibleRows;
 };
 
 }  // namespace qn

@@ -25,10 +25,10 @@ Timer SimMainLoop::schedule(double delay, double interval, std::function<void()>
   // A repeating timer is rescheduled under a new key each time; find it by its entry.
   // The handle holds the entry weakly, so a callback that keeps its own handle makes no cycle.
   return Timer([this, weak = std::weak_ptr<Entry>(entry)] {
-    const auto entry = weak.lock();
-    if (!entry) return;
-    entry->cancelled = true;
-    std::erase_if(timers_, [&](const auto& item) { return item.second.entry == entry; });
+    const auto alive = weak.lock();
+    if (!alive) return;
+    alive->cancelled = true;
+    std::erase_if(timers_, [&](const auto& item) { return item.second.entry == alive; });
   });
 }
 

@@ -24,6 +24,12 @@ Label* SimPanel::addLabel(Font font, Color color) {
   return adopt<SimLabel>(controls, font, color);
 }
 
+Label* SimPanel::addScrollingLabel(Font font, Color color) {
+  SimLabel* label = adopt<SimLabel>(controls, font, color);
+  label->scrolls = true;
+  return label;
+}
+
 Button* SimPanel::addButton(const ButtonStyle& style) {
   return adopt<SimButton>(controls, style);
 }

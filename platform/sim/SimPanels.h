@@ -13,7 +13,7 @@ namespace qn {
 
 class SimPanel : public Panel {
  public:
-  SimPanel(Rect frame, PanelRecipe recipe) : recipe(recipe), frame_(frame), level_(recipe.level) {}
+  SimPanel(Rect frame, PanelRecipe made) : recipe(made), frame_(frame), level_(made.level) {}
   void setFrame(Rect frame) override { frame_ = frame; }
   Rect frame() const override { return frame_; }
   void setLevel(int level) override { level_ = level; }
@@ -43,7 +43,14 @@ class SimPanel : public Panel {
   void setContent(PanelContent* content) override { content_ = content; }
   void setNeedsDisplay() override { ++redraws; }
   void setMovableByBackground(bool movable) override { movableByBackground = movable; }
+  void setAccessibility(PanelRole role, const std::string& name,
+                        const std::string& description) override {
+    accessibleRole = role;
+    accessibleName = name;
+    accessibleDescription = description;
+  }
   Label* addLabel(Font font, Color color) override;
+  Label* addScrollingLabel(Font font, Color color) override;
   Button* addButton(const ButtonStyle& style) override;
   SegmentedControl* addSegmentedControl(const std::vector<std::string>& titles, Font font) override;
   Box* addBox(Color color, double cornerRadius, Box* parent) override;
@@ -59,6 +66,9 @@ class SimPanel : public Panel {
   std::function<void()> pendingCompletion;
   int redraws = 0;
   bool movableByBackground = false;
+  PanelRole accessibleRole = PanelRole::Window;
+  std::string accessibleName;
+  std::string accessibleDescription;
   // The controls, in the order they were added.
   std::vector<std::unique_ptr<Control>> controls;
 

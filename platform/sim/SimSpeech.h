@@ -21,7 +21,7 @@ class SimSpeech : public Speech {
   };
 
   struct Request : RecognitionRequest {
-    explicit Request(RecognitionOptions options) : options(options) {}
+    explicit Request(RecognitionOptions asked) : options(asked) {}
     void endAudio() override { ++endAudioCount; }
     RecognitionOptions options;
     int endAudioCount = 0;

@@ -4,6 +4,23 @@
 
 namespace qn {
 
+std::string SimSystemCommands::relaunchScript(pid_t pid, const std::string& target) {
+  return "while kill -0 " + std::to_string(pid) + " 2>/dev/null; do sleep 0.2; done\n" +
+         "/usr/bin/open \"" + target +
+         "\"\nif [ -n \"$1\" ]; then sleep 2; /usr/bin/hdiutil detach \"$1\" -quiet || true; fi";
+}
+
+std::shared_ptr<ChildProcess> SimSystemCommands::startWhenEnded(pid_t pid,
+                                                                const std::string& bundlePath,
+                                                                const std::string& volume) {
+  SpawnOptions relaunch;
+  relaunch.executable = "/bin/sh";
+  relaunch.arguments = {"-c", relaunchScript(pid, bundlePath), "sh", volume};
+  // Its own session, so it outlives this process and whatever ends this process's group.
+  relaunch.newSession = true;
+  return ChildProcess::spawn(relaunch, nullptr);
+}
+
 bool SimSystemCommands::moveToTrash(const std::string& path, std::string* error) {
   const std::string name = path.substr(path.find_last_of('/') + 1);
   const std::string destination =

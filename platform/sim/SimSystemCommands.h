@@ -8,15 +8,15 @@
 
 namespace qn {
 
-// The places and commands of the desktop the application was first written for, so the scripts
-// built from them can be checked word for word. The trash and the volume query act on real
-// files in folders a test chooses.
+// The places and commands of the desktop the application was first written for: the relaunch
+// runs that desktop's script for real, so it can be checked word for word. The trash and the
+// volume query act on real files in folders a test chooses.
 class SimSystemCommands : public SystemCommands {
  public:
   std::string applicationsFolder() override { return applications; }
   std::vector<std::string> volumeFolders() override { return {"/Volumes/"}; }
-  std::string openCommand() override { return "/usr/bin/open"; }
-  std::string diskImageCommand() override { return "/usr/bin/hdiutil"; }
+  std::shared_ptr<ChildProcess> startWhenEnded(pid_t pid, const std::string& bundlePath,
+                                               const std::string& volume) override;
   std::string registrationTool(const std::string&) override {
     return "/System/Library/Frameworks/CoreServices.framework/Frameworks/"
            "LaunchServices.framework/Support/lsregister";
@@ -24,6 +24,10 @@ class SimSystemCommands : public SystemCommands {
   std::string userDefaultsFile() override { return defaultsFile; }
   bool moveToTrash(const std::string& path, std::string* error) override;
   std::optional<bool> volumeIsReadOnly(const std::string& path) override;
+
+  // The script that waits until the process is gone, opens the application at target and, when
+  // a volume is passed as its first argument, ejects it two seconds later.
+  static std::string relaunchScript(pid_t pid, const std::string& target);
 
   std::string applications = "/Applications";
   std::string defaultsFile;

@@ -19,7 +19,7 @@ class SimWebView : public WebView {
     double timeoutSeconds = 0;
   };
 
-  explicit SimWebView(WebViewConfig config) : config(std::move(config)) {}
+  explicit SimWebView(WebViewConfig made) : config(std::move(made)) {}
   void setDelegate(WebViewDelegate* d) override { delegate = d; }
   void loadURL(const std::string& url, double timeoutSeconds) override;
   void loadHTML(const std::string& html) override;
@@ -45,8 +45,9 @@ class SimWebView : public WebView {
 
 class SimMainWindow : public MainWindow {
  public:
-  explicit SimMainWindow(Size contentSize) : contentSize(contentSize) {}
+  explicit SimMainWindow(Size size) : contentSize(size) {}
   void center() override { centered = true; }
+  void setIcon(const std::string& path) override { iconPath = path; }
   void setTitle(const std::string& t) override { title = t; }
   void setMinSize(Size size) override { minSize = size; }
   void setBackground(Color color) override { background = color; }
@@ -67,6 +68,7 @@ class SimMainWindow : public MainWindow {
 
   Size contentSize;
   bool centered = false;
+  std::optional<std::string> iconPath;
   std::string title;
   std::optional<Size> minSize;
   std::optional<Color> background;

@@ -1,6 +1,5 @@
 #include "shell/web/NavigationPolicy.h"
 
-#include "base/Text.h"
 #include "shell/AppDelegate.h"
 
 namespace qn {
@@ -33,7 +32,7 @@ NavigationVerdict decideNavigationPolicy(const NavigationAction& action) {
   if (action.type != NavigationType::LinkActivated && action.hasTargetFrame) {
     return {PolicyDecision::Allow, NavigationSideEffect::None};
   }
-  if (AppDelegate::isExternalScheme(toLowerAscii(scheme))) {
+  if (AppDelegate::isExternalScheme(scheme)) {
     return {PolicyDecision::Cancel, NavigationSideEffect::OpenWithSystem};
   }
   return {PolicyDecision::Cancel, NavigationSideEffect::None};
@@ -42,7 +41,7 @@ NavigationVerdict decideNavigationPolicy(const NavigationAction& action) {
 NewWindowVerdict decideNewWindowPolicy(const NavigationAction& action) {
   if (!action.url) return NewWindowVerdict::Nothing;
   const auto url = Url::parse(*action.url);
-  const std::string scheme = url ? toLowerAscii(url->scheme) : std::string();
+  const std::string scheme = url ? url->scheme : std::string();
   const bool web = scheme == "http" || scheme == "https";
   if (web && url->host && isLocalHost(*url->host)) return NewWindowVerdict::LoadInPlace;
   if (web || scheme == "mailto") return NewWindowVerdict::OpenWithSystem;

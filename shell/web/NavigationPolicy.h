@@ -7,7 +7,8 @@
 
 namespace qn {
 
-// True when the URL's host is exactly "127.0.0.1" or "localhost" (no case folding; any port).
+// True when the host the parser reads from the URL is exactly "127.0.0.1" or "localhost" (no
+// case folding, no trailing dot; any port).
 bool isLocalURL(const std::string& url);
 bool isLocalHost(const std::string& host);
 
@@ -22,7 +23,8 @@ struct NavigationVerdict {
 };
 
 // Local pages stay inside, the app's own links are acted on natively, clicked external web and
-// mail links go to the system, everything else is cancelled.
+// mail links go to the system, everything else is cancelled. Decided on the scheme and host the
+// parser reads; a URL it refuses has neither.
 NavigationVerdict decideNavigationPolicy(const NavigationAction& action);
 
 enum class NewWindowVerdict { Nothing, LoadInPlace, OpenWithSystem, LogIgnored };

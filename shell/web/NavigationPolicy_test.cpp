@@ -27,9 +27,9 @@ TEST(NavigationPolicy, DecidesEveryKindOfNavigation) {
       {"quentra://retry", Other, true, {Cancel, Effect::Retry}},
       {"quentra://skill/abc", Link, true, {Cancel, Effect::HandleCustomURL}},
       {"quentra:", Link, true, {Cancel, Effect::HandleCustomURL}},
-      // The scheme is compared without case folding: this is not the app's own scheme.
-      {"QUENTRA://RETRY", Link, true, {Cancel, Effect::None}},
-      {"QUENTRA://RETRY", Other, true, {Allow, Effect::None}},
+      // The parser lower-cases the scheme and keeps the host as written.
+      {"QUENTRA://retry", Link, true, {Cancel, Effect::Retry}},
+      {"QUENTRA://RETRY", Other, true, {Cancel, Effect::HandleCustomURL}},
       {"http://localhost:1234/x", Link, true, {Allow, Effect::None}},
       {"https://127.0.0.1/", Link, false, {Allow, Effect::None}},
       {"ws://127.0.0.1:9/socket", Link, true, {Allow, Effect::None}},
@@ -53,6 +53,26 @@ TEST(NavigationPolicy, DecidesEveryKindOfNavigation) {
       {"data:text/html,x", Link, true, {Cancel, Effect::None}},
       {"javascript:alert(1)", Link, true, {Cancel, Effect::None}},
       {"not a url", Link, true, {Cancel, Effect::None}},
+      // What the parser reads, not what the text looks like.
+      {"http://127.0.0.1@evil.test/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://localhost:47681@evil.test/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://[::1]/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://[::1]:47681/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://%6c%6fcalhost/", Link, true, {Allow, Effect::None}},
+      {"http://%31%32%37.0.0.1/", Link, true, {Allow, Effect::None}},
+      {"http://localhost%2eevil.test/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://127.1/", Link, true, {Allow, Effect::None}},
+      {"HTTP://localhost/", Link, true, {Allow, Effect::None}},
+      {"HTTP://LOCALHOST/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"HTTPS://EVIL.TEST/", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://localhost./", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://127.0.0.1./", Link, true, {Cancel, Effect::OpenWithSystem}},
+      {"http://local\thost/", Link, true, {Cancel, Effect::None}},
+      {"http://localhost/\n", Link, true, {Cancel, Effect::None}},
+      {"http://local\r\nhost/", Link, false, {Cancel, Effect::None}},
+      {"http://localhost:99999/", Link, true, {Cancel, Effect::None}},
+      {"quentra://open-\nlog", Link, true, {Cancel, Effect::None}},
+      {"mailto:a\n@b.c", Link, true, {Cancel, Effect::None}},
   };
   for (const Case& c : cases) {
     const NavigationVerdict verdict = decideNavigationPolicy({c.url, c.type, c.targetFrame});
@@ -73,6 +93,13 @@ TEST(NavigationPolicy, NewWindowRequestsNeverOpenAWindow) {
       {"about:blank", NewWindowVerdict::LogIgnored},
       {"data:text/html,x", NewWindowVerdict::LogIgnored},
       {"quentra://skill/x", NewWindowVerdict::LogIgnored},
+      {"http://127.0.0.1@evil.test/", NewWindowVerdict::OpenWithSystem},
+      {"http://[::1]/", NewWindowVerdict::OpenWithSystem},
+      {"http://%6c%6fcalhost/", NewWindowVerdict::LoadInPlace},
+      {"HTTP://LOCALHOST/", NewWindowVerdict::OpenWithSystem},
+      {"http://localhost./", NewWindowVerdict::OpenWithSystem},
+      {"http://local\thost/", NewWindowVerdict::LogIgnored},
+      {"http://localhost/\r\n", NewWindowVerdict::LogIgnored},
   };
   for (const auto& [url, expected] : cases) {
     EXPECT_EQ(decideNewWindowPolicy({url, NavigationType::LinkActivated, false}), expected)
@@ -86,6 +113,12 @@ TEST(NavigationPolicy, LocalMeansExactlyTheTwoLoopbackNames) {
   EXPECT_FALSE(isLocalURL("http://Localhost/"));
   EXPECT_FALSE(isLocalURL("http://127.0.0.2/"));
   EXPECT_FALSE(isLocalURL("http://[::1]/"));
+  EXPECT_FALSE(isLocalURL("http://localhost./"));
+  EXPECT_FALSE(isLocalURL("http://127.0.0.1@evil.test/"));
+  EXPECT_FALSE(isLocalURL("http://local\thost/"));
+  EXPECT_FALSE(isLocalURL("http://localhost%00.evil.test/"));
+  EXPECT_TRUE(isLocalURL("http://%6c%6fcalhost/"));
+  EXPECT_TRUE(isLocalURL("ws://127.0.0.1:9/socket"));
   EXPECT_FALSE(isLocalURL("about:blank"));
   EXPECT_FALSE(isLocalURL(""));
 }

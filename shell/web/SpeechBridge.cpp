@@ -27,20 +27,14 @@ const char* authName(SpeechAuthorization status) {
 // The error codes the page receives and their texts, in the order of SpeechBridge::Error.
 struct ErrorText {
   const char* code;
-  const char* zh;
-  const char* en;
+  DesktopTexts::Text DesktopTexts::*text;
 };
 
 constexpr ErrorText errorTexts[] = {
-    {"denied", "没有语音识别权限，请到 系统设置 → 隐私与安全性 → 语音识别 里允许 QUENTRA",
-     "No speech recognition permission. Allow QUENTRA in System Settings → Privacy & Security → "
-     "Speech Recognition."},
-    {"mic_denied", "没有麦克风权限，请到 系统设置 → 隐私与安全性 → 麦克风 里允许 QUENTRA",
-     "No microphone permission. Allow QUENTRA in System Settings → Privacy & Security → "
-     "Microphone."},
-    {"unavailable", "这台 Mac 不支持该语言的本机听写",
-     "On-device dictation for this language isn't available on this Mac."},
-    {"failed", "麦克风启动失败：", "Couldn't start the microphone: "},
+    {"denied", &DesktopTexts::speechDenied},
+    {"mic_denied", &DesktopTexts::microphoneDenied},
+    {"unavailable", &DesktopTexts::dictationUnavailable},
+    {"failed", &DesktopTexts::microphoneFailed},
 };
 
 }  // namespace
@@ -56,8 +50,13 @@ auto SpeechBridge::onMainLoop(Handler handler) {
   };
 }
 
-SpeechBridge::SpeechBridge(MainLoop& loop, Speech& speech, WebView& webView)
-    : loop_(loop), speech_(speech), webView_(webView), audioEngine_(speech.makeAudioCapture()) {}
+SpeechBridge::SpeechBridge(MainLoop& loop, Speech& speech, WebView& webView,
+                           const DesktopTexts& texts)
+    : loop_(loop),
+      speech_(speech),
+      webView_(webView),
+      texts_(texts),
+      audioEngine_(speech.makeAudioCapture()) {}
 
 SpeechBridge::~SpeechBridge() {
   cancel(true);
@@ -198,9 +197,10 @@ void SpeechBridge::cancel(bool silent) {
 
 void SpeechBridge::fail(Error error, const std::string& detail) {
   endDictation();
-  const ErrorText& text = errorTexts[static_cast<int>(error)];
+  const ErrorText& kind = errorTexts[static_cast<int>(error)];
+  const DesktopTexts::Text& text = texts_.*kind.text;
   emit({{"type", "error"},
-        {"code", text.code},
+        {"code", kind.code},
         {"message", ShellLang::t(text.zh + detail, text.en + detail)}});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/MainLoop.h"
 #include "platform/Speech.h"
 #include "platform/WebView.h"
+#include "shell/DesktopTexts.h"
 
 namespace qn {
 
@@ -26,7 +27,9 @@ class SpeechBridge {
   static constexpr double finishDeadlineSeconds = 3.0;
 
   // The bridge must not outlive the web view; the loop must outlive the bridge's callbacks.
-  SpeechBridge(MainLoop& loop, Speech& speech, WebView& webView);
+  // The error texts name the desktop's own settings: by default as the first desktop has them.
+  SpeechBridge(MainLoop& loop, Speech& speech, WebView& webView,
+               const DesktopTexts& texts = DesktopTexts::firstDesktop());
   ~SpeechBridge();
   SpeechBridge(const SpeechBridge&) = delete;
   SpeechBridge& operator=(const SpeechBridge&) = delete;
@@ -68,6 +71,7 @@ class SpeechBridge {
   MainLoop& loop_;
   Speech& speech_;
   WebView& webView_;
+  const DesktopTexts& texts_;
   std::unique_ptr<AudioCapture> audioEngine_;
   Phase phase_ = Phase::Idle;
   uint64_t dictation_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/sim/SimSpeech.h"
 #include "platform/sim/SimWindows.h"
 #include "shell/SimShell_testing.h"
+#include "shell/web/SpeechStartFailure_testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace qn {
@@ -200,14 +201,7 @@ TEST_F(SpeechBridgeTest, AResultWithAnErrorCountsAsAResult) {
   EXPECT_TRUE(speech.microphone.running);
 }
 
-struct StartFailure {
-  const char* name;
-  std::function<void(SimSpeech&)> setUp;
-  const char* lang;
-  const char* code;
-  std::string zh;
-  std::string en;
-};
+using test::SpeechStartFailure;
 
 TEST_F(SpeechBridgeTest, AFailedStartSendsOneErrorAndLeavesNothingRunning) {
   const std::string deniedZh =
@@ -218,7 +212,7 @@ TEST_F(SpeechBridgeTest, AFailedStartSendsOneErrorAndLeavesNothingRunning) {
   const std::string unavailableZh = "这台 Mac 不支持该语言的本机听写";
   const std::string unavailableEn =
       "On-device dictation for this language isn't available on this Mac.";
-  const StartFailure cases[] = {
+  const SpeechStartFailure cases[] = {
       {"authorisation denied", [](SimSpeech& s) { s.status = SpeechAuthorization::Denied; },
        "zh-CN", "denied", deniedZh, deniedEn},
       {"authorisation restricted", [](SimSpeech& s) { s.status = SpeechAuthorization::Restricted; },
@@ -243,7 +237,7 @@ TEST_F(SpeechBridgeTest, AFailedStartSendsOneErrorAndLeavesNothingRunning) {
        [](SimSpeech& s) { s.microphone.startError = "The device is busy."; }, "zh-CN", "failed",
        "麦克风启动失败：The device is busy.", "Couldn't start the microphone: The device is busy."},
   };
-  for (const StartFailure& c : cases) {
+  for (const SpeechStartFailure& c : cases) {
     for (const char* language : {"zh", "en"}) {
       SCOPED_TRACE(std::string(c.name) + " in " + language);
       test::ScopedEnv lang("QUENTRA_LANG", language);

@@ -177,6 +177,14 @@ TEST_F(WebHostTest, CustomURLsBecomePageActions) {
       {"quentra://other/x", std::nullopt},
       {"http://skill/abc", std::nullopt},
       {"quentra://open-log", std::nullopt},
+      // What the parser refuses is dropped whole, never read in part.
+      {"quentra://skill/a\nb", std::nullopt},
+      {"quentra://skill/ab\t", std::nullopt},
+      {"quentra://skills/ask?q=a b", std::nullopt},
+      {"quentra://user@skill/abc", nlohmann::json{{"action", "skill"}, {"id", "abc"}}},
+      {"quentra://%73kill/abc", nlohmann::json{{"action", "skill"}, {"id", "abc"}}},
+      {"quentra://skill./abc", std::nullopt},
+      {"quentra://skill/a%2Fb", std::nullopt},
   };
   for (const Case& c : cases) {
     delegate().handleCustomURL(c.url);

@@ -33,6 +33,11 @@ std::string makeTestBundle(const std::string& dir, const TestBundleOptions& opti
   }
   if (options.withScript) {
     std::filesystem::copy_file(QN_SERVICE_SCRIPT, appendPath(resources, "app/server.js"), error);
+    // The script's own modules and packages, as the build lays them beside it.
+    const std::filesystem::path service = std::filesystem::path(QN_SERVICE_SCRIPT).parent_path();
+    for (const char* folder : {"lib", "node_modules"})
+      std::filesystem::create_directory_symlink(service / folder,
+                                                appendPath(resources, "app/") + folder, error);
   }
   if (!options.updateHelper.empty()) {
     createDirectories(appendPath(resources, "app/macapp"));

@@ -33,8 +33,38 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
-// Runs a tool to its end and returns what it printed on standard output.
-std::string runTool(const std::string& executable, std::vector<std::string> arguments);
+// Standard output (descriptor 1) goes to a file while this lives, so a test can wait for a line
+// that another thread writes. Restored when destroyed, and what was captured is printed then
+// when the test has failed.
+class CapturedStdout {
+ public:
+  CapturedStdout();
+  ~CapturedStdout();
+  CapturedStdout(const CapturedStdout&) = delete;
+  CapturedStdout& operator=(const CapturedStdout&) = delete;
+  // What has been written so far.
+  std::string text() const;
+  // Waits until the text holds the piece.
+  bool waitFor(const std::string& piece, double seconds = 20) const;
+
+ private:
+  TempDir dir_;
+  std::string path_ = dir_.file("stdout");
+  int saved_ = -1;
+};
+
+// How a tool ended (-1 when it could not be started) and what it printed on standard output.
+struct ToolResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a tool to its end on the calling thread; argv[0] is the tool's path. What it prints on
+// standard error is dropped.
+ToolResult runTool(const std::vector<std::string>& argv);
+
+// What a tool run to its end printed on standard output, for callers that only read it.
+std::string toolOutput(const std::vector<std::string>& argv);
 
 // Polls until the condition holds or the seconds run out; returns the last result.
 template <typename Condition>

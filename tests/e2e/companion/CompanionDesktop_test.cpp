@@ -21,6 +21,7 @@
 #include "base/Processes.h"
 #include "base/Text.h"
 #include "tests/e2e/companion/CompanionProcess.h"
+#include "tests/e2e/support/MainContextWaits.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -28,17 +29,12 @@ extern char** environ;
 namespace qn {
 namespace {
 
-std::string run(const std::string& executable, std::vector<std::string> arguments) {
-  return test::runTool(executable, std::move(arguments));
-}
-
-void xdotool(std::vector<std::string> arguments) {
-  run("/usr/bin/xdotool", std::move(arguments));
-}
+using test::xdotool;
 
 // The geometry "WxH+X+Y" of the companion's 34 x 94 tab window, as the X server has it.
 std::string tabGeometry() {
-  for (const auto& line : split(run("/usr/bin/xwininfo", {"-root", "-tree"}), '\n', true)) {
+  for (const auto& line :
+       split(test::toolOutput({"/usr/bin/xwininfo", "-root", "-tree"}), '\n', true)) {
     if (line.find("\"brinket\"") == std::string::npos) continue;
     const size_t at = line.find("34x94+");
     if (at != std::string::npos) return line.substr(at, line.find(' ', at) - at);
@@ -52,11 +48,10 @@ struct Rgb {
 
 // The colour of one pixel of a fresh screenshot, kept at the path.
 Rgb pixel(int x, int y, const std::string& shot) {
-  run("/usr/bin/import", {"-window", "root", shot});
-  const std::string text =
-      run("/usr/bin/convert",
-          {shot, "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-format",
-           "%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]", "info:-"});
+  test::toolOutput({"/usr/bin/import", "-window", "root", shot});
+  const std::string text = test::toolOutput(
+      {"/usr/bin/convert", shot, "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y),
+       "-format", "%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]", "info:-"});
   const auto parts = split(trimWhitespace(text), ',', false);
   if (parts.size() != 3) return {};
   return Rgb{int(parseInt64(parts[0]).value_or(-1)), int(parseInt64(parts[1]).value_or(-1)),
@@ -72,14 +67,12 @@ bool dotShows(int tabX, int tabY, Rgb colour, const std::string& shot) {
   return test::eventually([&] { return near(pixel(tabX + 17, tabY + 18, shot), colour); }, 5);
 }
 
+// Iconified or on another workspace: the window manager has unmapped every window.
 bool windowHidden(pid_t pid) {
-  const auto ids =
-      split(run("/usr/bin/xdotool", {"search", "--pid", std::to_string(pid)}), '\n', true);
-  for (const auto& id : ids) {
-    const std::string state = run("/usr/bin/xprop", {"-id", id, "_NET_WM_STATE"});
-    if (state.find("_NET_WM_STATE_HIDDEN") != std::string::npos) return true;
-  }
-  return false;
+  const std::string process = std::to_string(pid);
+  return !test::toolOutput({"/usr/bin/xdotool", "search", "--pid", process}).empty() &&
+         test::toolOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", process})
+             .empty();
 }
 
 class CompanionDesktopTest : public ::testing::Test {
@@ -91,8 +84,8 @@ class CompanionDesktopTest : public ::testing::Test {
     ASSERT_TRUE(worker_);
     ASSERT_TRUE(test::eventually(
         [&] {
-          return !run("/usr/bin/xdotool",
-                      {"search", "--onlyvisible", "--pid", std::to_string(worker_->pid())})
+          return !test::toolOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                    std::to_string(worker_->pid())})
                       .empty();
         },
         10));

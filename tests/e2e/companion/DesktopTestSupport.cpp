@@ -5,9 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -27,28 +25,6 @@ GtkCompanionBackend& backend() {
     return b;
   }();
   return *instance;
-}
-
-bool spinUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
-void spinFor(double seconds) {
-  spinUntil([] { return false; }, seconds);
-}
-
-void xdotool(std::vector<std::string> arguments) {
-  SpawnOptions options;
-  options.executable = "/usr/bin/xdotool";
-  options.arguments = std::move(arguments);
-  ChildProcess::run(options);
 }
 
 void pointerTo(int x, int y) {
@@ -135,10 +111,7 @@ void clickAt(const Panel& panel, Point local, const std::string& button) {
 }
 
 void saveScreenshot(const std::string& path) {
-  SpawnOptions shot;
-  shot.executable = "/usr/bin/import";
-  shot.arguments = {"-window", "root", path};
-  EXPECT_EQ(ChildProcess::run(shot), 0) << path;
+  EXPECT_EQ(test::runToolSpinning({"/usr/bin/import", "-window", "root", path}).status, 0) << path;
 }
 
 ScreenPixels::ScreenPixels() {

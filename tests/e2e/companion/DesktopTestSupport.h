@@ -7,26 +7,21 @@
 #include <X11/Xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/ChildProcess.h"
 #include "platform/gtk/GtkCompanionBackend.h"
+#include "tests/e2e/support/MainContextWaits.h"
 
 namespace qn {
 
 GtkCompanionBackend& backend();
 
-// Runs the main context until done() holds or the seconds are up.
-bool spinUntil(const std::function<bool()>& done, double seconds = 10);
-
-// Runs the main context for the seconds.
-void spinFor(double seconds);
-
-// Runs xdotool with the arguments and waits for it.
-void xdotool(std::vector<std::string> arguments);
+using test::spinFor;
+using test::spinUntil;
+using test::xdotool;
 
 // Moves the real pointer to the point in root coordinates.
 void pointerTo(int x, int y);

@@ -12,9 +12,10 @@
 #include "base/ChildProcess.h"
 #include "base/Decimal.h"
 #include "base/Text.h"
-#include "tests/e2e/companion/Accessibility.h"
+#include "tests/e2e/companion/AccessibleTree.h"
 #include "tests/e2e/companion/CompanionProcess.h"
 #include "tests/e2e/support/Accessibility.h"
+#include "tests/e2e/support/MainContextWaits.h"
 #include "tests/support/TestSupport.h"
 
 namespace qn {
@@ -22,9 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string xdotool(std::vector<std::string> arguments) {
-  return trimWhitespace(test::runTool("/usr/bin/xdotool", std::move(arguments)));
-}
+using test::xdotool;
 
 void clickAt(int x, int y, const std::string& button = "1") {
   xdotool({"mousemove", std::to_string(x), std::to_string(y)});
@@ -40,7 +39,7 @@ void hoverTab() {
 std::optional<ScreenFrame> companionWindow(int width) {
   const std::string size = std::to_string(width) + "x";
   for (const auto& line :
-       split(test::runTool("/usr/bin/xwininfo", {"-root", "-tree"}), '\n', true)) {
+       split(test::toolOutput({"/usr/bin/xwininfo", "-root", "-tree"}), '\n', true)) {
     if (line.find("\"brinket\"") == std::string::npos) continue;
     const size_t at = line.find(" " + size);
     if (at == std::string::npos) continue;
@@ -49,7 +48,7 @@ std::optional<ScreenFrame> companionWindow(int width) {
     if (sizeAndPlace.size() != 3) continue;
     const auto wh = split(sizeAndPlace[0], 'x', false);
     const std::string id = trimWhitespace(line).substr(0, trimWhitespace(line).find(' '));
-    if (test::runTool("/usr/bin/xwininfo", {"-id", id}).find("IsViewable") == std::string::npos)
+    if (test::toolOutput({"/usr/bin/xwininfo", "-id", id}).find("IsViewable") == std::string::npos)
       continue;
     return ScreenFrame{int(parseInt64(sizeAndPlace[1]).value_or(-1)),
                        int(parseInt64(sizeAndPlace[2]).value_or(-1)),
@@ -169,8 +168,8 @@ TEST_F(DrawerDesktopTest, HoverOpensTheBubbleBesideTheTabAndPauseWritesItsEvent)
     EXPECT_LE(bubble->y + bubble->height, 900);
     EXPECT_GE(pause->x, bubble->x);
     EXPECT_LE(pause->x + pause->width, bubble->x + bubble->width);
-    test::runTool("/usr/bin/import",
-                  {"-window", "root", std::string(QN_SHOT_DIR) + "/" + language.shot});
+    test::toolOutput(
+        {"/usr/bin/import", "-window", "root", std::string(QN_SHOT_DIR) + "/" + language.shot});
 
     clickAt(pause->centreX(), pause->centreY());
     const auto event = nextNamed(companion, "menu");
@@ -239,6 +238,120 @@ TEST_F(DrawerDesktopTest, ConsentShowsAboveTheMiddleAndTheAnswerKeepsTheFocusEls
   EXPECT_EQ(*event, json::parse(R"({"ev":"consent","id":"q1","v":"yes","ver":3,"lang":"en"})"));
   EXPECT_TRUE(focusIsOnWorker());
   EXPECT_TRUE(test::eventually([] { return !companionWindow(440).has_value(); }, 5));
+}
+
+// A question longer than the screen is high: the body scrolls, both buttons stay on the screen,
+// and the accepting one answers.
+TEST_F(DrawerDesktopTest, ATallQuestionKeepsBothButtonsOnTheScreen) {
+  auto started = boardWithTwoJobs("en");
+  ASSERT_TRUE(started);
+  CompanionProcess& companion = *started;
+  // Each label may grow to 600 points: a long title and a long body outgrow the screen.
+  std::string title, body;
+  for (int i = 1; i <= 30; ++i) title += "Heading line " + std::to_string(i) + ". ";
+  for (int i = 1; i <= 120; ++i) body += "Line " + std::to_string(i) + " of the question.\\n";
+  companion.send(R"({"cmd":"consent","id":"tall","ver":1,"en":{"title":")" + title +
+                 R"(","body":")" + body +
+                 R"(","tips":"Take your time.","yes":"Allow","no":"Not now"}})");
+  std::optional<ScreenFrame> allow, notNow;
+  ASSERT_TRUE(test::eventually(
+      [&] {
+        allow = showingControl(companion.pid(), "push button", "Allow");
+        notNow = showingControl(companion.pid(), "push button", "Not now");
+        return allow && notNow;
+      },
+      10));
+  for (const ScreenFrame& button : {*allow, *notNow}) {
+    EXPECT_GE(button.y, 0);
+    EXPECT_LE(button.y + button.height, 900);
+  }
+  const auto dialog = companionWindow(440);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->y, 10);
+  EXPECT_EQ(dialog->y + dialog->height, 890);
+  EXPECT_TRUE(focusIsOnWorker());
+  test::toolOutput(
+      {"/usr/bin/import", "-window", "root", std::string(QN_SHOT_DIR) + "/ask-tall.png"});
+
+  clickAt(allow->centreX(), allow->centreY());
+  const auto event = nextNamed(companion, "consent");
+  ASSERT_TRUE(event);
+  EXPECT_EQ(*event, json::parse(R"({"ev":"consent","id":"tall","v":"yes","ver":1,"lang":"en"})"));
+}
+
+}  // namespace
+}  // namespace qn
+
+namespace qn {
+namespace {
+
+struct Spoken {
+  std::string code;
+  std::string tab;
+  std::string counts;
+  std::string status;
+  std::string jobs;
+  std::string second;
+  std::string dialog;
+};
+
+// What a screen reader finds of the tab, the bubble, the job list and the ask dialog, through
+// AT-SPI, in both languages; none of the windows takes the keyboard.
+TEST_F(DrawerDesktopTest, ScreenReadersReadTheTabTheListTheStatusAndTheDialog) {
+  const std::vector<Spoken> languages = {
+      {"en", "Supplier search: steel brackets: Working off-screen, 3 of 10", "1 running · 1 queued",
+       "Supplier search: steel brackets · Working off-screen", "Jobs",
+       "Price check: copper wire: Queued", "Search faster for a while?"},
+      {"zh_CN", "Supplier search: steel brackets：在屏幕外干活，已完成 3/10",
+       "同时 1 个 · 排队 1 个", "Supplier search: steel brackets · 在屏幕外干活", "任务",
+       "Price check: copper wire：排队中", "要调快吗？"},
+  };
+  for (const Spoken& language : languages) {
+    SCOPED_TRACE(language.code);
+    auto started = boardWithTwoJobs(language.code);
+    ASSERT_TRUE(started);
+    CompanionProcess& companion = *started;
+    std::optional<AccessibleNode> tree;
+    const auto reads = [&](const std::string& role, const std::string& name) {
+      return test::eventually(
+          [&] {
+            tree = accessibleTree(companion.pid());
+            return tree && tree->find(role, name);
+          },
+          10);
+    };
+
+    ASSERT_TRUE(reads("window", language.tab));
+    EXPECT_EQ(tree->find("window", language.tab)->description, language.counts);
+
+    hoverTab();
+    ASSERT_TRUE(reads("status bar", language.status));
+    const AccessibleNode* status = tree->find("status bar", language.status);
+    EXPECT_TRUE(status->find("label", language.status)) << "the bubble's labels are inside it";
+    const AccessibleNode* list = status->find("list", language.jobs);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->children.size(), 2u);
+    EXPECT_EQ(list->children[0].role, "list item");
+    EXPECT_EQ(list->children[0].name, language.tab);
+    EXPECT_TRUE(list->children[0].selected);
+    EXPECT_EQ(list->children[1].name, language.second);
+    EXPECT_FALSE(list->children[1].selected);
+    ASSERT_TRUE(list->frame && list->children[1].frame);
+    EXPECT_EQ(list->children[1].frame->y, list->frame->y + 24) << "the second row, where drawn";
+
+    companion.send(
+        R"({"cmd":"consent","id":"q1","ver":3,)"
+        R"("en":{"title":"Search faster for a while?","body":"Pages will open closer together.",)"
+        R"("tips":"Only for a spare account.","yes":"Allow","no":"Not now"},)"
+        R"("zh":{"title":"要调快吗？","body":"页面会更密。","tips":"只建议备用号。","yes":"允许","no":"先不"}})");
+    ASSERT_TRUE(reads("dialog", language.dialog));
+    EXPECT_TRUE(tree->find("dialog", language.dialog)->find("push button"));
+
+    int focused = 0;
+    tree->each([&](const AccessibleNode& node) { focused += node.focused ? 1 : 0; });
+    EXPECT_EQ(focused, 0) << "no companion window holds the keyboard";
+    EXPECT_TRUE(focusIsOnWorker());
+  }
 }
 
 }  // namespace

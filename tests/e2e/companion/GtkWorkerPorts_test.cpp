@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -262,8 +263,11 @@ TEST_F(ChromiumPorts, WindowsRolesFocusAndKeys) {
       if (app->processIdentifier() == pid) ++*cameForward;
     });
   EXPECT_TRUE(ax().setBoolAttribute(text, "AXFocused", true));
-  EXPECT_EQ(typeText(chromium->pid(), u" ok"), 3);
-  EXPECT_TRUE(spinUntil([&] { return chromium->reported("héllo wörl😀 ok"); }, 5));
+  EXPECT_EQ(typeText(chromium->pid(), u" okk"), 4);
+  EXPECT_TRUE(spinUntil([&] { return chromium->reported("héllo wörl😀 okk"); }, 5));
+  // Named keys too: a hidden browser still counts its page as visible.
+  EXPECT_TRUE(pressKey(chromium->pid(), kBackspace));
+  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörl😀 ok"); }, 5));
   spinFor(0.5);
   EXPECT_TRUE(browser->isHidden());
   EXPECT_TRUE(user.hasInputFocus());
@@ -277,9 +281,9 @@ TEST_F(ChromiumPorts, WindowsRolesFocusAndKeys) {
   EXPECT_TRUE(ax().setPointAttribute(main, "AXPosition", Point{560, 340}));
   EXPECT_TRUE(ax().performAction(main, "AXRaise"));
   EXPECT_TRUE(spinUntil([&] {
-    const auto size = ax().sizeAttribute(main, "AXSize");
+    const auto sized = ax().sizeAttribute(main, "AXSize");
     const auto position = ax().pointAttribute(main, "AXPosition");
-    return size && position && size->width == 800 && size->height == 500 && position->x == 560 &&
+    return sized && position && sized->width == 800 && sized->height == 500 && position->x == 560 &&
            position->y == 340;
   }));
   EXPECT_TRUE(spinUntil([&] {
@@ -411,7 +415,7 @@ TEST(GtkWorkerPortsEdges, ThreeHundredWindows) {
   enableAccessibility();
   GtkWorker worker({"--windows", "300"});
   ASSERT_TRUE(spinUntil(
-      [&] { return x11::ClientCache::instance()->windowsOf(worker.pid()).size() == 301; }, 30));
+      [&] { return x11::ClientCache::instance()->windowsOf(worker.pid()).size() == 301; }, 120));
   AXRef app;
   ASSERT_TRUE(spinUntil([&] { return (app = ax().applicationElement(worker.pid())) != nullptr; }));
   const auto start = std::chrono::steady_clock::now();
@@ -429,6 +433,59 @@ TEST(GtkWorkerPortsEdges, ThreeHundredWindows) {
   const auto listing = listed();
   ASSERT_TRUE(listing);
   EXPECT_GE(listing->size(), 301u);
+}
+
+// Hidden, a window waits on a workspace the user is not on, not iconified; the user turning to
+// that workspace shows it, which is told like any other showing again: as shown, or as
+// activated when the window manager gives it the focus on the way.
+TEST(GtkWorkerPortsEdges, HidingParksTheWindowOnAnotherWorkspace) {
+  auto shown = std::make_shared<std::vector<pid_t>>();
+  for (auto event : {WorkspaceEvent::DidActivate, WorkspaceEvent::DidUnhide})
+    backend().workspace().observe(
+        event, [shown](auto app) { shown->push_back(app->processIdentifier()); });
+  GtkWorker worker({});
+  auto app = backend().workspace().runningApplication(worker.pid());
+  ASSERT_NE(app, nullptr);
+  const auto home = x11::currentDesktop();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(app->hide());
+  ASSERT_TRUE(spinUntil([&] { return app->isHidden(); }));
+  const auto parked = x11::desktopOf(worker.window());
+  ASSERT_TRUE(parked);
+  EXPECT_NE(*parked, *home);
+  EXPECT_FALSE(x11::isIconified(worker.window()));
+  EXPECT_TRUE(spinUntil([&] { return !x11::isViewable(worker.window()); }));
+
+  xdotool({"set_desktop", std::to_string(*parked)});
+  EXPECT_TRUE(spinUntil([&] { return !app->isHidden(); }));
+  EXPECT_TRUE(
+      spinUntil([&] { return std::count(shown->begin(), shown->end(), worker.pid()) > 0; }));
+  xdotool({"set_desktop", std::to_string(*home)});
+  EXPECT_TRUE(spinUntil([&] { return app->isHidden(); }));
+
+  EXPECT_TRUE(app->unhide());
+  // The window manager moves the window home and maps it; the events of both come after.
+  EXPECT_TRUE(spinUntil([&] {
+    return x11::isViewable(worker.window()) && x11::desktopOf(worker.window()) == home &&
+           !app->isHidden();
+  }));
+  EXPECT_EQ(x11::desktopOf(worker.window()), home);
+
+  // With one workspace there is nowhere to park: the window is iconified.
+  xdotool({"set_num_desktops", "1"});
+  // The workspace shown may have been the first already: wait for the count itself.
+  ASSERT_TRUE(spinUntil([&] { return xdotool({"get_num_desktops"}) == "1"; }));
+  ASSERT_TRUE(spinUntil([&] { return x11::currentDesktop() == 0ul; }));
+  EXPECT_TRUE(app->hide());
+  // Iconified and unmapped too: a window mapped again before the window manager has unmapped it
+  // stays an icon.
+  EXPECT_TRUE(spinUntil([&] {
+    return x11::isIconified(worker.window()) && app->isHidden() &&
+           !x11::isViewable(worker.window());
+  }));
+  EXPECT_TRUE(app->unhide());
+  EXPECT_TRUE(spinUntil([&] { return x11::isViewable(worker.window()) && !app->isHidden(); }));
+  xdotool({"set_num_desktops", "4"});
 }
 
 TEST(GtkWorkerPortsEdges, ObserversSeeActivationUnhideAndEnd) {

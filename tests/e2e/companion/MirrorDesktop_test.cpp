@@ -22,19 +22,17 @@ namespace {
 
 using nlohmann::json;
 
-std::string run(const std::string& executable, std::vector<std::string> arguments) {
-  return test::runTool(executable, std::move(arguments));
-}
-
 // Whether one of the companion's windows is mapped with the geometry "WxH+X+Y".
 bool companionWindowAt(const std::string& geometry) {
-  for (const auto& line : split(run("/usr/bin/xwininfo", {"-root", "-tree"}), '\n', true)) {
+  for (const auto& line :
+       split(test::toolOutput({"/usr/bin/xwininfo", "-root", "-tree"}), '\n', true)) {
     if (line.find("\"brinket\"") == std::string::npos) continue;
     const size_t at = line.find(" " + geometry + " ");
     if (at == std::string::npos) continue;
     const std::string trimmed = trimWhitespace(line);
     const std::string id = trimmed.substr(0, trimmed.find(' '));
-    if (run("/usr/bin/xwininfo", {"-id", id}).find("IsViewable") != std::string::npos) return true;
+    if (test::toolOutput({"/usr/bin/xwininfo", "-id", id}).find("IsViewable") != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -58,8 +56,8 @@ class Screenshot {
   explicit Screenshot(const std::string& name) {
     const std::string png = std::string(QN_SHOT_DIR) + "/" + name + ".png";
     const std::string raw = std::string(QN_SHOT_DIR) + "/" + name + ".rgb";
-    run("/usr/bin/import", {"-window", "root", png});
-    run("/usr/bin/convert", {png, "-depth", "8", "rgb:" + raw});
+    test::toolOutput({"/usr/bin/import", "-window", "root", png});
+    test::toolOutput({"/usr/bin/convert", png, "-depth", "8", "rgb:" + raw});
     std::ifstream in(raw, std::ios::binary);
     bytes_.assign(std::istreambuf_iterator<char>(in), {});
   }
@@ -166,8 +164,8 @@ TEST(MirrorDesktop, FramesPointerStillCloseAndBadInput) {
   EXPECT_EQ("", shows("mirror-after-bad-line", {{{screenX(100), screenY(100)}, kRed}}, 40));
 
   // The close button, 29 points into its 58 x 22 at the strip's right end.
-  run("/usr/bin/xdotool", {"mousemove", std::to_string(kLeft + 1000 - 66 + 29),
-                           std::to_string(kTop + 16), "click", "1"});
+  test::toolOutput({"/usr/bin/xdotool", "mousemove", std::to_string(kLeft + 1000 - 66 + 29),
+                    std::to_string(kTop + 16), "click", "1"});
   const auto closed = companion.nextEvent(5);
   ASSERT_TRUE(closed);
   EXPECT_EQ(*closed, (json{{"ev", "mirror"}, {"v", false}}));

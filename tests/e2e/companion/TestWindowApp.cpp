@@ -1,9 +1,11 @@
 // A plain application window for the companion's desktop tests: one 600 x 400 window titled
 // "qn-worker"; closing it ends the program. Options, for the tests of the worker window's ports:
 //   --entries         a password entry, then a text entry, which has the focus
-//   --raise-after S   S seconds after start, and every S seconds, present the window again
+//   --raise-after S   S seconds after start, and every S seconds, present the window again on
+//                     the workspace shown, as a pushy application does
 //   --windows N       N more small windows, titled "qn-extra"
 //   --unsized         the window's accessible reports no extents (size and position unknown)
+#include <gdk/gdkx.h>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
@@ -60,6 +62,7 @@ GtkWidget* entryBox() {
 }
 
 gboolean present(gpointer window) {
+  gdk_x11_window_move_to_current_desktop(gtk_widget_get_window(GTK_WIDGET(window)));
   gtk_window_present(GTK_WINDOW(window));
   return G_SOURCE_CONTINUE;
 }

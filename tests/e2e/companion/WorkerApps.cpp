@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
 #include "platform/gtk/X11ClientCache.h"
+#include "platform/gtk/X11Clients.h"
 #include "tests/e2e/companion/DesktopTestSupport.h"
 #include "tests/e2e/support/Accessibility.h"
 
@@ -44,7 +46,8 @@ std::string page(bool focusTextInput) {
 <input id="find" aria-label="find" type="search">
 <script>
 const text = document.getElementById('text');
-text.addEventListener('input', () => fetch('/got?' + encodeURIComponent(text.value)));
+let reports = 0;
+text.addEventListener('input', () => fetch('/got?' + (++reports) + '&' + encodeURIComponent(text.value)));
 text.addEventListener('keydown', e => { if (e.key === 'Enter') fetch('/enter'); });
 document.addEventListener('mousedown', () => fetch('/clicked'));
 </script></body></html>)";
@@ -117,17 +120,28 @@ pid_t ChromiumWorker::pid() const {
   return child_ ? child_->pid() : 0;
 }
 
+// The page's reports may reach the server out of order; each carries its number.
+std::vector<std::pair<long, std::string>> ChromiumWorker::values() const {
+  std::vector<std::pair<long, std::string>> values;
+  for (const auto& request : server.requests()) {
+    if (request.rfind("/got?", 0) != 0) continue;
+    const auto amp = request.find('&');
+    if (amp == std::string::npos) continue;
+    values.emplace_back(std::strtol(request.c_str() + 5, nullptr, 10), request.substr(amp + 1));
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
 bool ChromiumWorker::reported(const std::string& value) const {
-  const auto requests = server.requests();
-  return std::find(requests.begin(), requests.end(), "/got?" + percentEncoded(value)) !=
-         requests.end();
+  const auto all = values();
+  return std::any_of(all.begin(), all.end(),
+                     [&](const auto& v) { return v.second == percentEncoded(value); });
 }
 
 bool ChromiumWorker::holds(const std::string& value) const {
-  const auto requests = server.requests();
-  const auto last = std::find_if(requests.rbegin(), requests.rend(),
-                                 [](const std::string& r) { return r.rfind("/got?", 0) == 0; });
-  return last != requests.rend() && *last == "/got?" + percentEncoded(value);
+  const auto all = values();
+  return !all.empty() && all.back().second == percentEncoded(value);
 }
 
 bool ChromiumWorker::enterReported() const {
@@ -155,6 +169,8 @@ GtkWorker::GtkWorker(std::vector<std::string> options) {
     window_ = windows.empty() ? 0 : windows.front();
     return window_ != 0;
   });
+  // Managed in full: the window manager has put it on a workspace and shown it.
+  if (window_ != 0) spinUntil([&] { return x11::desktopOf(window_) && x11::isViewable(window_); });
 }
 
 GtkWorker::~GtkWorker() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ChildProcess.h"
@@ -23,7 +24,7 @@ void setAccessibilityEnabled(bool enabled);
 inline constexpr int kPageRed = 20, kPageGreen = 160, kPageBlue = 60;
 
 // Chromium on a page with a text input, a password input and a search input, in that order;
-// the text input reports each value to "/got?<value>" and an Enter to "/enter". With
+// the text input reports each value to "/got?<n>&<value>", numbered and an Enter to "/enter". With
 // focusTextInput the page puts its focus into the text input, as a page does once the AI has
 // clicked into it.
 class ChromiumWorker {
@@ -43,6 +44,8 @@ class ChromiumWorker {
 
  private:
   bool requested(const std::string& path) const;
+  // The text input's reported values, percent-encoded, in the order the page sent them.
+  std::vector<std::pair<long, std::string>> values() const;
   std::string profile_;
   std::shared_ptr<ChildProcess> child_;
   bool ready_ = false;

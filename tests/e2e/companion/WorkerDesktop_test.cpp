@@ -82,7 +82,7 @@ struct ChromiumFixture : ::testing::Test {
     companion = std::make_unique<CompanionProcess>(std::vector<std::string>{});
     companion->send(initFor(chromium->pid()).dump());
     ASSERT_EQ(eventNamed(*companion, "ax", 5), (json{{"ev", "ax"}, {"ok", true}}));
-    ASSERT_TRUE(spinUntil([&] { return x11::isHidden(window); }, 5)) << "init hides the worker";
+    ASSERT_TRUE(spinUntil([&] { return x11::isHidden(window); })) << "init hides the worker";
   }
 
   json keysReply(const json& command) {
@@ -102,35 +102,38 @@ struct ChromiumFixture : ::testing::Test {
   }
 };
 
-// Text reaches the hidden browser. Chromium drops named keys sent to an iconified window, so
-// they are typed while it is peeking: on screen, but never active. Off in the suite: Chromium
-// still loses some keys sent to a window it was told it has the focus of (a Backspace right
-// after another, now and then a whole word), so this fails in about one run of three.
-TEST_F(ChromiumFixture, DISABLED_KeysReachThePagesTextInputWhileTheUserKeepsTheFocus) {
+// Text and named keys reach the hidden browser, and the browser while it peeks: on screen,
+// but never active. The user's window keeps the keyboard throughout.
+TEST_F(ChromiumFixture, KeysReachThePagesTextInputWhileTheUserKeepsTheFocus) {
   EXPECT_EQ(keysReply({{"cmd", "keys"}, {"text", "héllo wörld"}, {"seq", 1}}),
             (json{{"ev", "keys"}, {"n", 11}, {"seq", 1}}));
-  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld"); }, 5));
+  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld"); }));
   EXPECT_EQ(keysReply({{"cmd", "keys"}, {"text", "😀"}, {"seq", 2}}),
             (json{{"ev", "keys"}, {"n", 2}, {"seq", 2}}));
-  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld😀"); }, 5));
+  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld😀"); }));
+  // The browser deletes the emoji as one character, then the letter before it.
+  for (const char* left : {"héllo wörld", "héllo wörl"}) {
+    EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Backspace"}, {"seq", 3}}),
+              (json{{"ev", "keys"}, {"n", 1}, {"seq", 3}}));
+    EXPECT_TRUE(spinUntil([&] { return chromium->holds(left); })) << left;
+  }
+  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Enter"}, {"seq", 4}}),
+            (json{{"ev", "keys"}, {"n", 1}, {"seq", 4}}));
+  EXPECT_TRUE(spinUntil([&] { return chromium->enterReported(); }));
   EXPECT_TRUE(x11::isHidden(window)) << "the worker stays hidden";
   EXPECT_TRUE(user->hasInputFocus()) << "the user's window keeps the keyboard";
 
   companion->send(R"({"cmd":"peek","on":true})");
   ASSERT_EQ(eventNamed(*companion, "peek", 5), (json{{"ev", "peek"}, {"ok", true}}));
-  ASSERT_TRUE(spinUntil([&] { return !x11::isHidden(window); }, 5));
-  // The browser deletes the emoji as one character, then the letter before it.
-  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Backspace"}, {"seq", 3}}),
-            (json{{"ev", "keys"}, {"n", 1}, {"seq", 3}}));
-  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld"); }, 5));
-  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Backspace"}, {"seq", 4}}),
-            (json{{"ev", "keys"}, {"n", 1}, {"seq", 4}}));
-  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörl"); }, 5));
-  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Enter"}, {"seq", 5}}),
-            (json{{"ev", "keys"}, {"n", 1}, {"seq", 5}}));
-  EXPECT_TRUE(spinUntil([&] { return chromium->enterReported(); }, 5));
-  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "enter"}, {"seq", 6}}),
-            (json{{"ev", "keys"}, {"n", -1}, {"seq", 6}}));
+  ASSERT_TRUE(spinUntil([&] { return !x11::isHidden(window); }));
+  EXPECT_EQ(keysReply({{"cmd", "keys"}, {"text", "d!"}, {"seq", 5}}),
+            (json{{"ev", "keys"}, {"n", 2}, {"seq", 5}}));
+  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld!"); }));
+  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "Backspace"}, {"seq", 6}}),
+            (json{{"ev", "keys"}, {"n", 1}, {"seq", 6}}));
+  EXPECT_TRUE(spinUntil([&] { return chromium->holds("héllo wörld"); }));
+  EXPECT_EQ(keysReply({{"cmd", "key"}, {"key", "enter"}, {"seq", 7}}),
+            (json{{"ev", "keys"}, {"n", -1}, {"seq", 7}}));
   spinFor(0.3);
   EXPECT_TRUE(user->hasInputFocus()) << "the user's window keeps the keyboard";
   EXPECT_NE(x11::activeWindow(), window);
@@ -139,8 +142,7 @@ TEST_F(ChromiumFixture, DISABLED_KeysReachThePagesTextInputWhileTheUserKeepsTheF
 TEST_F(ChromiumFixture, ShowCentresTheWindowAndHideGivesTheFocusBack) {
   companion->send(R"({"cmd":"show"})");
   EXPECT_EQ(eventNamed(*companion, "visible", 5), (json{{"ev", "visible"}, {"v", true}}));
-  ASSERT_TRUE(
-      spinUntil([&] { return !x11::isHidden(window) && x11::activeWindow() == window; }, 5));
+  ASSERT_TRUE(spinUntil([&] { return !x11::isHidden(window) && x11::activeWindow() == window; }));
   // 900 x 600 centred on the 1400 x 900 screen.
   ASSERT_TRUE(spinUntil(
       [&] {
@@ -156,7 +158,7 @@ TEST_F(ChromiumFixture, ShowCentresTheWindowAndHideGivesTheFocusBack) {
   companion->send(R"({"cmd":"hide"})");
   EXPECT_EQ(eventNamed(*companion, "visible", 5), (json{{"ev", "visible"}, {"v", false}}));
   EXPECT_TRUE(
-      spinUntil([&] { return x11::isHidden(window) && x11::activeWindow() == user->window; }, 5));
+      spinUntil([&] { return x11::isHidden(window) && x11::activeWindow() == user->window; }));
 }
 
 TEST_F(ChromiumFixture, PeekShowsThePageBehindTheShieldWhichTakesTheClicks) {
@@ -191,7 +193,7 @@ TEST_F(ChromiumFixture, PeekShowsThePageBehindTheShieldWhichTakesTheClicks) {
   EXPECT_NE(x11::activeWindow(), window) << "peeking never activates the worker";
 
   companion->send(R"({"cmd":"peek","on":false})");
-  EXPECT_TRUE(spinUntil([&] { return x11::isHidden(window); }, 5));
+  EXPECT_TRUE(spinUntil([&] { return x11::isHidden(window); }));
 }
 
 TEST_F(ChromiumFixture, EndOfInputClosesTheBrowserAndTheCompanion) {
@@ -199,7 +201,7 @@ TEST_F(ChromiumFixture, EndOfInputClosesTheBrowserAndTheCompanion) {
   companion->closeInput();
   EXPECT_TRUE(companion->waitForExit(10));
   EXPECT_TRUE(
-      spinUntil([&] { return ::kill(browser, 0) != 0 || x11::windowsOf(browser).empty(); }, 5));
+      spinUntil([&] { return ::kill(browser, 0) != 0 || x11::windowsOf(browser).empty(); }));
 }
 
 TEST(WorkerDesktop, TheGuardSendsBackAWorkerThatRaisesItself) {

@@ -64,8 +64,19 @@ class MenuBarTest : public ::testing::Test {
     view->setDelegate(&delegate);
     gtkWindow = GtkMainWindow::mainWindow();
     window->present();
+    releaseSignal = g_signal_lookup("key-release-event", GTK_TYPE_WIDGET);
+    releaseHook = g_signal_add_emission_hook(releaseSignal, 0, countRelease, &releases, nullptr);
   }
-  void TearDown() override { view->setDelegate(nullptr); }
+  void TearDown() override {
+    g_signal_remove_emission_hook(releaseSignal, releaseHook);
+    view->setDelegate(nullptr);
+  }
+
+  // Counts the key releases any widget of this process is given, menus included.
+  static gboolean countRelease(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
+    ++*static_cast<int*>(count);
+    return TRUE;
+  }
 
   // The menu bar as the window holds it: the first child of its content.
   GtkWidget* bar() {
@@ -94,9 +105,12 @@ class MenuBarTest : public ::testing::Test {
     return spinUntil([this] { return gtk_window_is_active(gtkWindow); });
   }
 
+  // Presses the keys and waits until their release has come: the press, and what it chose,
+  // came before it.
   void press(const std::string& keys) {
-    ASSERT_EQ(runTool({"xdotool", "key", "--clearmodifiers", keys}).status, 0);
-    spinFor(0.3);
+    const int before = releases;
+    ASSERT_EQ(runToolSpinning({"/usr/bin/xdotool", "key", "--clearmodifiers", keys}).status, 0);
+    ASSERT_TRUE(spinUntil([&] { return releases > before; })) << keys;
   }
 
   MenuItem item(const std::string& name, std::optional<KeyEquivalent> key = std::nullopt,
@@ -128,6 +142,9 @@ class MenuBarTest : public ::testing::Test {
   WebView* view = nullptr;
   RecordingDelegate delegate;
   std::vector<std::string> chosen;
+  guint releaseSignal = 0;
+  gulong releaseHook = 0;
+  int releases = 0;
 };
 
 TEST_F(MenuBarTest, ShowsTheMenusWithTheirItemsAndKeys) {

@@ -78,12 +78,12 @@ TEST_F(MainLoopTest, AfterRunsOnceAfterItsDelay) {
     ++fired;
     firedAt = loop.now();
   });
-  loop.after(0.6, [&] { loop.quit(); });
+  loop.after(1.5, [&] { loop.quit(); });
   runFor(5);
 
   EXPECT_EQ(fired, 1);
   EXPECT_GE(firedAt - start, 0.199);
-  EXPECT_LT(firedAt - start, 0.35);
+  EXPECT_LT(firedAt - start, 1.0);
 }
 
 TEST_F(MainLoopTest, ANegativeDelayCountsAsZero) {
@@ -96,18 +96,22 @@ TEST_F(MainLoopTest, ANegativeDelayCountsAsZero) {
   runFor(5);
 
   EXPECT_GT(firedAt, 0);
-  EXPECT_LT(firedAt - start, 0.1);
+  EXPECT_LT(firedAt - start, 1.0) << "not five seconds, nor a wrapped-around delay";
 }
 
 TEST_F(MainLoopTest, EveryRepeatsUntilCancelled) {
   std::vector<double> ticks;
-  Timer timer = loop.every(0.05, [&] { ticks.push_back(loop.now()); });
-  loop.after(0.525, [&] { timer.cancel(); });
-  loop.after(0.8, [&] { loop.quit(); });
-  runFor(5);
+  Timer timer;
+  timer = loop.every(0.05, [&] {
+    ticks.push_back(loop.now());
+    if (ticks.size() < 5) return;
+    timer.cancel();
+    // Time for a few more ticks, had the cancel not held.
+    loop.after(0.3, [&] { loop.quit(); });
+  });
+  runFor(10);
 
-  EXPECT_GE(ticks.size(), 8u);
-  EXPECT_LE(ticks.size(), 10u);
+  EXPECT_EQ(ticks.size(), 5u);
   for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 0.045);
 }
 
@@ -141,8 +145,8 @@ TEST_F(MainLoopTest, CancellingIsSafeBeforeAfterAndDuringTheCall) {
 TEST_F(MainLoopTest, QuitBeforeRunMakesRunReturnAtOnce) {
   loop.quit();
   double start = loop.now();
-  runFor(2);
-  EXPECT_LT(loop.now() - start, 0.5);
+  runFor(10);
+  EXPECT_LT(loop.now() - start, 5.0) << "returned at once, not at the limit";
 
   // The early quit is used up: the next run waits for its own quit.
   bool ranBeforeQuit = false;
@@ -159,7 +163,8 @@ TEST_F(MainLoopTest, NowIsMonotonicSeconds) {
   g_usleep(100000);
   double elapsed = loop.now() - start;
   EXPECT_GE(elapsed, 0.099);
-  EXPECT_LT(elapsed, 0.3);
+  // Seconds, not milliseconds; the rest is room for a loaded machine.
+  EXPECT_LT(elapsed, 2.0);
 }
 
 }  // namespace

@@ -73,15 +73,16 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanItsMinimumSize) {
   std::string id = mappedId("QN min size");
   ASSERT_FALSE(id.empty());
 
-  runTool({"xdotool", "windowsize", "--sync", id, "1000", "700"});
-  EXPECT_TRUE(spinUntil([&] { return infoOf(id).width == 1000; }));
-  EXPECT_EQ(infoOf(id).height, 700);
+  const auto sizeIs = [&](int width, int height) {
+    const XWindowInfo info = infoOf(id);
+    return info.width == width && info.height == height;
+  };
+  runToolSpinning({"/usr/bin/xdotool", "windowsize", "--sync", id, "1000", "700"});
+  EXPECT_TRUE(spinUntil([&] { return sizeIs(1000, 700); }));
 
-  runTool({"xdotool", "windowsize", id, "300", "200"});
-  spinFor(0.5);
-  XWindowInfo info = infoOf(id);
-  EXPECT_EQ(info.width, 800);
-  EXPECT_EQ(info.height, 600);
+  // Not --sync: the window never reaches the size asked for, it stops at its minimum.
+  runToolSpinning({"/usr/bin/xdotool", "windowsize", id, "300", "200"});
+  EXPECT_TRUE(spinUntil([&] { return sizeIs(800, 600); }));
 }
 
 TEST_F(MainWindowTest, PresentActivatesTheWindow) {
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, HideAndMinimiseMakeTheWindowInvisible) {
 
   window->present();
   EXPECT_TRUE(spinUntil([&] { return infoOf(id).viewable; }));
-  runTool({"xdotool", "windowminimize", "--sync", id});
+  runToolSpinning({"/usr/bin/xdotool", "windowminimize", "--sync", id});
   EXPECT_TRUE(spinUntil([&] { return !window->isVisible(); }));
 
   window->present();
@@ -169,7 +170,7 @@ TEST_F(MainWindowTest, TheDarkBackgroundShowsBehindATransparentPage) {
   };
   bool painted = spinUntil([&] {
     if (pixels) g_object_unref(pixels);
-    pixels = runTool({"import", "-window", "root", shot}).status == 0
+    pixels = runToolSpinning({"/usr/bin/import", "-window", "root", shot}).status == 0
                  ? gdk_pixbuf_new_from_file(shot.c_str(), nullptr)
                  : nullptr;
     return pixels && near(pixel(info.x + 50, info.y + 50), {255, 0, 0});

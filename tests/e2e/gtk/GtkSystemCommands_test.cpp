@@ -1,5 +1,5 @@
-// The Linux system commands for real: the freedesktop trash, the relaunch script built from the
-// Linux commands run by /bin/sh, and the bundle's registration tool. No display is needed.
+// The Linux system commands for real: the freedesktop trash, the moved bundle started once this
+// process has ended, and the bundle's registration tool. No display is needed.
 
 #include "platform/gtk/GtkSystemCommands.h"
 
@@ -88,19 +88,23 @@ class RelaunchTest : public ::testing::Test {
     ::chmod(executable.c_str(), 0755);
   }
 
-  // Runs the relaunch script for a process that has already ended; its exit status.
+  // Starts the moved bundle for a process that has already ended and waits until the starting
+  // is done; its exit status.
   std::optional<int> relaunch(const std::string& volume) {
     SpawnOptions ended;
     ended.executable = "/bin/true";
     const auto gone = ChildProcess::spawn(ended, nullptr);
     gone->waitForExit(5);
     GtkSystemCommands system;
-    SpawnOptions script;
-    script.executable = "/bin/sh";
-    script.arguments = {
-        "-c", relaunchScript(gone->pid(), target_, system.openCommand(), system.diskImageCommand()),
-        "sh", volume};
-    return ChildProcess::run(script);
+    const auto starting = system.startWhenEnded(gone->pid(), target_, volume);
+    if (!starting || !starting->waitForExit(10)) return std::nullopt;
+    return starting->terminationStatus();
+  }
+
+  // Starts the moved bundle once a process that still runs has ended.
+  std::shared_ptr<ChildProcess> relaunchAfter(const ChildProcess& running) {
+    GtkSystemCommands system;
+    return system.startWhenEnded(running.pid(), target_, "");
   }
 
   test::TempDir dir_;
@@ -113,6 +117,35 @@ TEST_F(RelaunchTest, StartsTheMovedBundlesExecutableInItsOwnSession) {
   const std::string started = readFile(dir_.file("started")).value_or("");
   EXPECT_TRUE(started.starts_with("0 ")) << "no arguments: " << started;
   EXPECT_NE(started, "0 " + std::to_string(::getsid(0)) + "\n") << "detached from ours";
+}
+
+TEST_F(RelaunchTest, WaitsUntilTheProcessHasEnded) {
+  SpawnOptions sleeper;
+  sleeper.executable = "/bin/sleep";
+  sleeper.arguments = {"600"};
+  const auto running = ChildProcess::spawn(sleeper, nullptr);
+  ASSERT_TRUE(running);
+  const auto starting = relaunchAfter(*running);
+  ASSERT_TRUE(starting);
+  // The waiting script checks five times a second; a few checks pass without a start.
+  EXPECT_FALSE(test::eventually([&] { return fileExists(dir_.file("started")); }, 1));
+  running->sendSignal(SIGKILL);
+  EXPECT_TRUE(test::eventually([&] { return fileExists(dir_.file("started")); }, 5));
+  EXPECT_TRUE(starting->waitForExit(5));
+}
+
+TEST_F(RelaunchTest, PathsArriveAsTheyAreWritten) {
+  // A bundle path that would be code if it were pasted into the script's text.
+  target_ = dir_.file("Apps \"$(touch injected)\" `touch injected`/QUENTRA.app");
+  createDirectories(target_ + "/Contents/MacOS");
+  const std::string executable = target_ + "/Contents/MacOS/QUENTRA";
+  writeFileAtomically(
+      executable, "#!/bin/sh\necho \"$# $(ps -o sid= -p $$)\" > " + dir_.file("started") + "\n");
+  ::chmod(executable.c_str(), 0755);
+  EXPECT_EQ(relaunch(""), 0);
+  EXPECT_TRUE(test::eventually([&] { return fileExists(dir_.file("started")); }, 5));
+  EXPECT_FALSE(fileExists("injected"));
+  EXPECT_FALSE(fileExists(dir_.file("injected")));
 }
 
 TEST_F(RelaunchTest, AFolderThatIsNoVolumeIsLeftAlone) {

@@ -11,30 +11,36 @@ using EditingTest = WebViewTest;
 TEST_F(EditingTest, CommandsActOnTheFocusedField) {
   show("/edit", page("<input id=a value=hello><script>a.focus()</script>"));
   ASSERT_TRUE(spinUntil([&] { return gtk_window_is_active(GtkMainWindow::mainWindow()); }));
-  const auto value = [&] {
-    view->evaluateJavaScript("report(a.value)");
-    return nextMessage().value_or("(none)");
+  // The page runs commands and scripts in the order they were sent; a paste waits for the
+  // clipboard, so the value is awaited rather than read once.
+  const auto valueBecomes = [&](const std::string& expected) {
+    std::string seen;
+    spinUntil([&] {
+      view->evaluateJavaScript("report(a.value)");
+      seen = nextMessage().value_or("(none)");
+      return seen == expected;
+    });
+    return seen;
   };
-  const auto run = [&](EditingCommand command) {
-    view->executeEditingCommand(command);
-    spinFor(0.2);
-  };
+  const auto run = [&](EditingCommand command) { view->executeEditingCommand(command); };
 
   run(EditingCommand::SelectAll);
   run(EditingCommand::Cut);
-  EXPECT_EQ(value(), "\"\"");
+  EXPECT_EQ(valueBecomes("\"\""), "\"\"");
   run(EditingCommand::Paste);
   run(EditingCommand::Paste);
-  EXPECT_EQ(value(), "\"hellohello\"");
+  EXPECT_EQ(valueBecomes("\"hellohello\""), "\"hellohello\"");
   run(EditingCommand::Undo);
-  EXPECT_EQ(value(), "\"hello\"");
+  EXPECT_EQ(valueBecomes("\"hello\""), "\"hello\"");
   run(EditingCommand::Redo);
-  EXPECT_EQ(value(), "\"hellohello\"");
+  EXPECT_EQ(valueBecomes("\"hellohello\""), "\"hellohello\"");
   run(EditingCommand::SelectAll);
   run(EditingCommand::Copy);
   view->evaluateJavaScript("a.value = ''");
+  EXPECT_EQ(valueBecomes("\"\""), "\"\"");
   run(EditingCommand::Paste);
-  EXPECT_EQ(value(), "\"hellohello\"") << "Copy put the selection on the clipboard";
+  EXPECT_EQ(valueBecomes("\"hellohello\""), "\"hellohello\"")
+      << "Copy put the selection on the clipboard";
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 
 #include <gtk/gtk.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "tests/e2e/gtk/WebViewFixture.h"
 
@@ -13,6 +19,39 @@ namespace {
 bool asked(const LoopbackHttpServer& server, const std::string& path) {
   auto requests = server.requests();
   return std::find(requests.begin(), requests.end(), path) != requests.end();
+}
+
+// The engine's page processes among this process's descendants.
+std::vector<pid_t> pageProcesses() {
+  std::map<pid_t, pid_t> parentOf;
+  std::map<pid_t, std::string> nameOf;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    nameOf[pid] = line.substr(line.find('(') + 1, line.rfind(')') - line.find('(') - 1);
+    parentOf[pid] = std::stoi(line.substr(line.rfind(')') + 4));
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, name] : nameOf) {
+    if (name.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = parentOf[pid]; up > 1; up = parentOf[up]) {
+      if (up == getpid()) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+void killPageProcesses() {
+  std::vector<pid_t> victims;
+  ASSERT_TRUE(spinUntil([&] { return !(victims = pageProcesses()).empty(); }));
+  for (pid_t pid : victims) kill(pid, SIGKILL);
 }
 
 TEST_F(WebViewTest, LoadsAPageFromLoopbackAndReportsTheFinishedLoad) {
@@ -74,6 +113,23 @@ TEST_F(WebViewTest, ARealLoadRightAfterTheWarmUpFinishesOnce) {
 }
 
 // A document loaded from a string has no base URL; WebKitGTK then calls it "about:blank".
+// This machine has no GPU render node: GL compositing would run on a software renderer.
+TEST_F(WebViewTest, TheEngineIsSetUpForOneLocalPage) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  EXPECT_EQ(webkit_web_context_get_cache_model(context), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  EXPECT_FALSE(webkit_web_context_get_spell_checking_enabled(context));
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(gtkView().widget()));
+  if (g_file_test("/dev/dri/renderD128", G_FILE_TEST_EXISTS)) {
+    GTEST_SKIP() << "a GPU render node is present";
+  }
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
+            WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // And the page still paints: a frame callback after load runs.
+  show("/", page("<script>addEventListener('load', () => requestAnimationFrame(() =>"
+                 " setTimeout(() => report('painted'))));</script>"));
+  EXPECT_EQ(nextMessage(), "\"painted\"");
+}
+
 TEST_F(WebViewTest, LoadHTMLShowsTheDocumentAtAboutBlank) {
   view->loadHTML(page("<script>report(location.href)</script>"));
 
@@ -123,6 +179,22 @@ TEST_F(WebViewTest, ReloadLoadsTheCurrentPageAgain) {
   ASSERT_TRUE(spinUntil([&] { return delegate.finished == 2; }));
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"/", "/"}));
   EXPECT_EQ(delegate.navigations.back().type, NavigationType::Reload);
+}
+
+// A killed page process leaves no white window: the page comes back, from its address or, for a
+// document given as text, from that text; twice in a row it comes back after a pause.
+TEST_F(WebViewTest, APageWhoseProcessWasKilledComesBack) {
+  show("/", page("<script>report('from the server')</script>"));
+  ASSERT_EQ(nextMessage(), "\"from the server\"");
+
+  killPageProcesses();
+  EXPECT_EQ(nextMessage("probe", 20), "\"from the server\"");
+
+  view->loadHTML(page("<script>report('from text')</script>"));
+  ASSERT_EQ(nextMessage(), "\"from text\"");
+  killPageProcesses();
+  EXPECT_EQ(nextMessage("probe", 20), "\"from text\"");
+  EXPECT_EQ(view->currentURL(), "about:blank");
 }
 
 // What WebKitGTK reports for each kind of navigation the page can start.

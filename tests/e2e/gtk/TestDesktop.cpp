@@ -6,10 +6,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace qn::test {
 
@@ -29,49 +27,8 @@ GtkBackend& desktop() {
   return backend;
 }
 
-bool spinUntil(const std::function<bool()>& done, double seconds) {
-  // A ticking source bounds each wait, so the deadline is seen even when nothing else happens.
-  guint tick = g_timeout_add(
-      10, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
-  gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
-  bool met = done();
-  while (!met && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-    met = done();
-  }
-  g_source_remove(tick);
-  return met;
-}
-
-void spinFor(double seconds) {
-  spinUntil([] { return false; }, seconds);
-}
-
-ToolResult runTool(const std::vector<std::string>& argv) {
-  ToolResult result;
-  std::atomic<bool> finished = false;
-  std::thread worker([&] {
-    std::vector<gchar*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<gchar*>(arg.c_str()));
-    args.push_back(nullptr);
-    gchar* out = nullptr;
-    gint wait = 0;
-    if (g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out,
-                     nullptr, &wait, nullptr)) {
-      result.status = g_spawn_check_wait_status(wait, nullptr) ? 0 : 1;
-      result.out = out ? out : "";
-    }
-    g_free(out);
-    finished = true;
-    g_main_context_wakeup(nullptr);
-  });
-  spinUntil([&] { return finished.load(); }, 60);
-  worker.join();
-  return result;
-}
-
 std::optional<std::string> findXWindow(const std::string& title) {
-  ToolResult found = runTool({"xdotool", "search", "--name", "^" + title + "$"});
+  ToolResult found = runToolSpinning({"/usr/bin/xdotool", "search", "--name", "^" + title + "$"});
   std::istringstream lines(found.out);
   std::string id;
   if (found.status != 0 || !std::getline(lines, id) || id.empty()) return std::nullopt;
@@ -79,7 +36,7 @@ std::optional<std::string> findXWindow(const std::string& title) {
 }
 
 std::optional<XWindowInfo> xWindowInfo(const std::string& id) {
-  ToolResult shown = runTool({"xwininfo", "-id", id});
+  ToolResult shown = runToolSpinning({"/usr/bin/xwininfo", "-id", id});
   if (shown.status != 0) return std::nullopt;
   XWindowInfo info;
   std::istringstream lines(shown.out);
@@ -98,7 +55,7 @@ std::optional<XWindowInfo> xWindowInfo(const std::string& id) {
 }
 
 std::string activeXWindow() {
-  std::string id = runTool({"xdotool", "getactivewindow"}).out;
+  std::string id = runToolSpinning({"/usr/bin/xdotool", "getactivewindow"}).out;
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
   return id;
 }

@@ -99,6 +99,19 @@ class MainMenuTest : public test::ShellDesktopTest {
     return windows.empty() ? "" : windows[0];
   }
 
+  // What the shell's window tells assistive technologies: active or not.
+  static bool windowIsActive(pid_t pid) {
+    AtspiAccessible* app = test::applicationOf(pid);
+    if (app == nullptr) return false;
+    const auto windows = test::childrenOf(app);
+    const bool active = std::any_of(windows.begin(), windows.end(), [](AtspiAccessible* w) {
+      return test::hasState(w, ATSPI_STATE_ACTIVE);
+    });
+    test::release(windows);
+    g_object_unref(app);
+    return active;
+  }
+
   static int pageRequests(const std::string& log) {
     int count = 0;
     for (size_t at = log.find(" GET / 200"); at != std::string::npos;
@@ -120,16 +133,19 @@ TEST_F(MainMenuTest, ChineseMenuBarIsRebuiltInEnglishWhenTheWindowIsActivated) {
   ASSERT_TRUE(waitForPage());
   expectItems(menusStartingWith(shell->pid(), "关于 QUENTRA"), kChinese);
 
-  // The page changes the language while the window is in the background.
+  // The page changes the language while the window is in the background. The shell has heard
+  // of its window's activation at launch, and of its leaving, before the language changes.
   const std::string window = windowOf();
   ASSERT_FALSE(window.empty());
-  test::run("/usr/bin/xdotool", {"windowminimize", "--sync", window});
+  ASSERT_TRUE(test::eventually([&] { return windowIsActive(shell->pid()); }, 20));
+  test::toolOutput({"/usr/bin/xdotool", "windowminimize", "--sync", window});
+  ASSERT_TRUE(test::eventually([&] { return !windowIsActive(shell->pid()); }, 20));
   setLanguage("en");
   test::eventually([] { return test::shellWindows().empty(); }, 5);
   EXPECT_EQ(test::menuBarItems(shell->pid()).at(0).name, "关于 QUENTRA")
       << "nothing is rebuilt before the application becomes active";
 
-  test::run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", window});
   expectItems(menusStartingWith(shell->pid(), "About QUENTRA"), kEnglish);
   stop(shell);
 }
@@ -140,13 +156,13 @@ TEST_F(MainMenuTest, CtrlRReloadsThePageAndCtrlHHidesTheWindow) {
   expectItems(menusStartingWith(shell->pid(), "About QUENTRA"), kEnglish);
   const std::string window = windowOf();
   ASSERT_FALSE(window.empty());
-  test::run("/usr/bin/xdotool", {"windowactivate", "--sync", window});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", window});
   const int loads = pageRequests(log());
 
-  test::run("/usr/bin/xdotool", {"key", "--clearmodifiers", "ctrl+r"});
+  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+r"});
   EXPECT_TRUE(test::eventually([&] { return pageRequests(log()) == loads + 1; }, 10)) << log();
 
-  test::run("/usr/bin/xdotool", {"key", "--clearmodifiers", "ctrl+h"});
+  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+h"});
   EXPECT_TRUE(test::eventually([] { return test::shellWindows().empty(); }, 10))
       << "Hide QUENTRA iconifies the window";
   EXPECT_TRUE(shell->isRunning());
@@ -173,9 +189,9 @@ TEST_F(MainMenuTest, ItemsOpenTheBrowserTheLogsFolderAndTheAboutAlert) {
 
   // From the keyboard: F10 opens the first menu, whose first item is About. (Activated through
   // the accessibility bus, the modal alert would hold up the very call that opened it.)
-  test::run("/usr/bin/xdotool", {"windowactivate", "--sync", windowOf()});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", windowOf()});
   for (const char* key : {"F10", "Down", "Return"}) {
-    test::run("/usr/bin/xdotool", {"key", "--clearmodifiers", key});
+    test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", key});
   }
   std::vector<std::string> texts;
   EXPECT_TRUE(test::eventually(
@@ -184,6 +200,12 @@ TEST_F(MainMenuTest, ItemsOpenTheBrowserTheLogsFolderAndTheAboutAlert) {
         return std::find(texts.begin(), texts.end(), "QUENTRA") != texts.end();
       },
       10));
+
+  // The bundle's icon: on the window for the window manager, and in About, where the caret's
+  // colour shows.
+  EXPECT_NE(test::toolOutput({"/usr/bin/xprop", "-id", windowOf(), "_NET_WM_ICON"}).find("Icon ("),
+            std::string::npos);
+  EXPECT_TRUE(test::screenShows("#7CF2C4", dir_.file("about.png")));
 
   // The bundle's own version and build, which the development build sets to 0.1.0 and 1.
   EXPECT_NE(

@@ -64,7 +64,7 @@ TEST_F(MoveOfferTest, ADownloadedBundleAsksFirstThenRegistersItself) {
   EXPECT_FALSE(fileExists(homeDataDir_ + "/logs")) << "nothing is set up before the answer";
   EXPECT_FALSE(fileExists(homeDataDir_ + "/icon_registered"));
 
-  test::run("/usr/bin/xdotool", {"key", "Escape"});
+  test::toolOutput({"/usr/bin/xdotool", "key", "Escape"});
   ASSERT_TRUE(test::eventually([&] { return isDirectory(homeDataDir_ + "/logs"); }, 20))
       << "closing the offer goes on with the launch";
   EXPECT_TRUE(test::eventually(
@@ -87,7 +87,7 @@ TEST_F(MoveOfferTest, DontAskAgainTickedWithTheKeyboardIsRemembered) {
   ASSERT_FALSE(firstWindowIsTheMainWindow());
   // From the default button back to the check box, tick it, and close the alert.
   for (const char* key : {"shift+Tab", "space", "Escape"}) {
-    test::run("/usr/bin/xdotool", {"key", key});
+    test::toolOutput({"/usr/bin/xdotool", "key", key});
   }
   ASSERT_TRUE(test::eventually([&] { return isDirectory(homeDataDir_ + "/logs"); }, 20));
   EXPECT_NE(readFile(std::string(configHome_) + "/QUENTRA/defaults.json")
@@ -113,7 +113,7 @@ TEST_F(MoveOfferTest, WithoutAnApplicationsFolderTheMoveFailsAndTheLaunchGoesOn)
   ASSERT_TRUE(shell);
   ASSERT_FALSE(firstWindowIsTheMainWindow());
   const std::string offer = test::shellWindows().at(0);
-  test::run("/usr/bin/xdotool", {"key", "Return"});
+  test::toolOutput({"/usr/bin/xdotool", "key", "Return"});
   // The failure alert replaces the offer; the launch waits for it too.
   ASSERT_TRUE(test::eventually(
       [&] {
@@ -122,7 +122,7 @@ TEST_F(MoveOfferTest, WithoutAnApplicationsFolderTheMoveFailsAndTheLaunchGoesOn)
       },
       20));
   EXPECT_FALSE(fileExists(homeDataDir_ + "/logs"));
-  test::run("/usr/bin/xdotool", {"key", "Return"});
+  test::toolOutput({"/usr/bin/xdotool", "key", "Return"});
   EXPECT_TRUE(test::eventually([&] { return isDirectory(homeDataDir_ + "/logs"); }, 20));
   EXPECT_TRUE(firstWindowIsTheMainWindow());
   EXPECT_TRUE(fileExists(bundle + "/Contents/MacOS/QUENTRA"));

@@ -25,12 +25,14 @@ class TmuxThreads {
  public:
   TmuxThreads() {
     for (const char* name : {"one", "two"}) {
-      test::run("/usr/bin/tmux", {"-L", socket, "new-session", "-d", "-s", name, "sleep 600"});
+      test::toolOutput(
+          {"/usr/bin/tmux", "-L", socket, "new-session", "-d", "-s", name, "sleep 600"});
     }
   }
-  ~TmuxThreads() { test::run("/usr/bin/tmux", {"-L", socket, "kill-server"}); }
+  ~TmuxThreads() { test::toolOutput({"/usr/bin/tmux", "-L", socket, "kill-server"}); }
   size_t count() const {
-    return split(test::run("/usr/bin/tmux", {"-L", socket, "list-sessions"}), '\n', true).size();
+    return split(test::toolOutput({"/usr/bin/tmux", "-L", socket, "list-sessions"}), '\n', true)
+        .size();
   }
 
   // Unique to the instance: a server just told to end may still hold the previous name.
@@ -52,12 +54,17 @@ TEST_P(SessionEndTest, QuitsWithoutAskingAndLeavesTheThreads) {
   const int port = test::unusedPort();
   auto shell = launch(QN_BUNDLE_DIR, port, {"--socket", threads.socket});
   ASSERT_TRUE(waitForPage());
-  const auto registered = [&] {
-    const auto appIds = manager.registrations();
-    return std::count(appIds.begin(), appIds.end(), "quentra");
+  // The shell registers under its application id, made from the data directory.
+  const auto shellIds = [&] {
+    std::vector<std::string> ids;
+    for (const std::string& id : manager.registrations()) {
+      if (id.starts_with("app.quentra.shell.d")) ids.push_back(id);
+    }
+    return ids;
   };
-  ASSERT_TRUE(test::eventually([&] { return registered() > 0; }, 10));
-  EXPECT_EQ(registered(), 1);
+  ASSERT_TRUE(test::eventually([&] { return !shellIds().empty(); }, 10));
+  ASSERT_EQ(shellIds().size(), 1u);
+  const std::string appId = shellIds()[0];
   const auto servicePid = parseInt32(readFile(dataDir_ + "/service.pid").value_or(""));
   ASSERT_TRUE(servicePid);
   // A quit by the user would ask first.
@@ -66,8 +73,8 @@ TEST_P(SessionEndTest, QuitsWithoutAskingAndLeavesTheThreads) {
   EXPECT_EQ(state->body, R"({"running":2})");
 
   manager.send("QueryEndSession");
-  ASSERT_TRUE(test::eventually([&] { return manager.responsesFrom("quentra").size() == 1; }, 10));
-  EXPECT_TRUE(manager.responsesFrom("quentra")[0]) << "the shell lets the session end";
+  ASSERT_TRUE(test::eventually([&] { return manager.responsesFrom(appId).size() == 1; }, 10));
+  EXPECT_TRUE(manager.responsesFrom(appId)[0]) << "the shell lets the session end";
   EXPECT_TRUE(shell->isRunning()) << "a query alone ends nothing";
 
   manager.send(GetParam());
@@ -77,7 +84,7 @@ TEST_P(SessionEndTest, QuitsWithoutAskingAndLeavesTheThreads) {
   EXPECT_FALSE(fileExists(dataDir_ + "/service.pid"));
   EXPECT_EQ(threads.count(), 2u) << "the threads are left running";
   if (std::string(GetParam()) == "EndSession") {
-    EXPECT_EQ(manager.responsesFrom("quentra"), (std::vector<bool>{true, true}));
+    EXPECT_EQ(manager.responsesFrom(appId), (std::vector<bool>{true, true}));
   }
 }
 

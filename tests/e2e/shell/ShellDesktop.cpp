@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,17 +16,25 @@
 
 namespace qn::test {
 
-std::string run(const std::string& executable, std::vector<std::string> arguments) {
-  return runTool(executable, std::move(arguments));
+std::vector<std::string> shellWindows() {
+  return split(
+      test::toolOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^QUENTRA$"}),
+      '\n', true);
 }
 
-std::vector<std::string> shellWindows() {
-  return split(run("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^QUENTRA$"}), '\n',
-               true);
+std::vector<std::string> shellWindowsOnceThere(size_t count, double seconds) {
+  std::vector<std::string> windows;
+  eventually(
+      [&] {
+        windows = shellWindows();
+        return windows.size() == count;
+      },
+      seconds);
+  return windows;
 }
 
 std::pair<int, int> windowSize(const std::string& id) {
-  const std::string info = run("/usr/bin/xwininfo", {"-id", id});
+  const std::string info = test::toolOutput({"/usr/bin/xwininfo", "-id", id});
   const auto field = [&](const std::string& name) {
     const size_t at = info.find(name);
     if (at == std::string::npos) return -1;
@@ -37,9 +47,9 @@ std::pair<int, int> windowSize(const std::string& id) {
 }
 
 bool screenShows(const std::string& hexColour, const std::string& shotPath) {
-  run("/usr/bin/import", {"-window", "root", shotPath});
+  test::toolOutput({"/usr/bin/import", "-window", "root", shotPath});
   const std::string histogram =
-      run("/usr/bin/convert", {shotPath, "-format", "%c", "histogram:info:-"});
+      test::toolOutput({"/usr/bin/convert", shotPath, "-format", "%c", "histogram:info:-"});
   return histogram.find(hexColour) != std::string::npos;
 }
 
@@ -65,6 +75,36 @@ std::string recordDefaultApplication(const std::string& folder,
   writeFileAtomically(std::string(configHome) + "/mimeapps.list",
                       "[Default Applications]\n" + defaults);
   return recorded;
+}
+
+std::vector<nlohmann::json> pageEvents(const std::string& log) {
+  std::vector<nlohmann::json> events;
+  for (const std::string& line : split(log, '\n', true)) {
+    if (line.starts_with("page event {")) {
+      events.push_back(nlohmann::json::parse(line.substr(11), nullptr, false));
+    }
+  }
+  return events;
+}
+
+void serveAsService(FakeHttpServer& server, const std::string& page) {
+  server.setRoute("/api/health", {200, R"({"product":"QUENTRA"})", "application/json"});
+  server.setRoute("/", {200, page, "text/html"});
+  server.setReply({200, "", "text/plain"});
+}
+
+std::string percentEncode(const std::string& text) {
+  std::string encoded;
+  for (unsigned char c : text) {
+    if (std::isalnum(c)) {
+      encoded += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      encoded += hex;
+    }
+  }
+  return encoded;
 }
 
 std::shared_ptr<ChildProcess> ShellDesktopTest::launch(const std::string& bundle, int port,

@@ -4,20 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ChildProcess.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace qn::test {
 
-// Runs a tool to its end and returns what it printed.
-std::string run(const std::string& executable, std::vector<std::string> arguments);
-
 // Visible top-level windows named exactly "QUENTRA".
 std::vector<std::string> shellWindows();
+
+// The shell's visible windows once there are that many (the window manager maps a window a
+// moment after the page can be seen in it); fewer or more when the time is up.
+std::vector<std::string> shellWindowsOnceThere(size_t count, double seconds = 20);
 
 // Width and height as the X server has them.
 std::pair<int, int> windowSize(const std::string& id);
@@ -29,6 +32,17 @@ bool screenShows(const std::string& hexColour, const std::string& shotPath);
 // for a browser); returns the file where it records each URI it is asked to open.
 std::string recordDefaultApplication(const std::string& folder,
                                      const std::vector<std::string>& types);
+
+// The links' payloads the page reported back through the service, in its log (its other
+// reports, such as its layout, are named).
+std::vector<nlohmann::json> pageEvents(const std::string& log);
+
+// Every byte but letters and digits as %XX.
+std::string percentEncode(const std::string& text);
+
+// Makes the server stand in for a QUENTRA service that serves the page: its health answer, the
+// page at "/", and an empty answer to anything else the page asks for.
+void serveAsService(FakeHttpServer& server, const std::string& page);
 
 // Shells started on a fresh data directory, killed at the end of the test if still running.
 class ShellDesktopTest : public ::testing::Test {

@@ -20,7 +20,6 @@ namespace qn {
 namespace {
 
 using ShellLaunchTest = test::ShellDesktopTest;
-using test::run;
 using test::screenShows;
 using test::shellWindows;
 using test::windowSize;
@@ -32,7 +31,7 @@ TEST_F(ShellLaunchTest, OpensTheWindowAndLoadsTheServicePage) {
   ASSERT_TRUE(test::eventually([&] { return log().find(" GET / 200") != std::string::npos; }, 20))
       << log();
 
-  const auto windows = shellWindows();
+  const auto windows = test::shellWindowsOnceThere(1);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windowSize(windows[0]), std::make_pair(1240, 820));
 
@@ -41,6 +40,9 @@ TEST_F(ShellLaunchTest, OpensTheWindowAndLoadsTheServicePage) {
   EXPECT_EQ(parentProcessId(*pid), shell->pid());
   EXPECT_TRUE(test::eventually([&] { return screenShows("#30D158", dir_.file("page.png")); }, 10))
       << "the service page's badge is on screen";
+  EXPECT_TRUE(test::eventually(
+      [&] { return log().find(" GET /api/first-paint 204") != std::string::npos; }, 10))
+      << "the page reports its first paint, for the launch benchmark";
 
   stop(shell);
   EXPECT_FALSE(processExists(*pid)) << "quitting stops the service the shell started";
@@ -73,8 +75,8 @@ TEST_F(ShellLaunchTest, ForeignServerOnThePortAlertsAndQuits) {
   EXPECT_TRUE(shell->isRunning()) << "the shell waits for the alert's button";
   const auto windows = shellWindows();
   const std::string alert = windowSize(windows[0]).first < 1240 ? windows[0] : windows[1];
-  run("/usr/bin/xdotool", {"windowactivate", "--sync", alert});
-  run("/usr/bin/xdotool", {"key", "--clearmodifiers", "Return"});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", alert});
+  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "Return"});
   ASSERT_TRUE(shell->waitForExit(10));
   EXPECT_EQ(shell->terminationStatus(), 0);
   EXPECT_FALSE(fileExists(dataDir_ + "/service.pid")) << "no service was started";

@@ -20,42 +20,18 @@ namespace {
 
 using WebHostTest = test::ShellDesktopTest;
 
-// The payloads the page reported back through the service.
-std::vector<nlohmann::json> pageEvents(const std::string& log) {
-  std::vector<nlohmann::json> events;
-  for (const std::string& line : split(log, '\n', true)) {
-    if (line.starts_with("page event ")) {
-      events.push_back(nlohmann::json::parse(line.substr(11), nullptr, false));
-    }
-  }
-  return events;
-}
-
-std::string percentEncode(const std::string& text) {
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      encoded += hex;
-    }
-  }
-  return encoded;
-}
-
 TEST_F(WebHostTest, ASecondShellHandsItsLinkToTheRunningPage) {
   const int port = test::unusedPort();
   auto first = launch(QN_BUNDLE_DIR, port);
   ASSERT_TRUE(waitForPage());
 
   const std::string question = "say \"hi\" \\ now\n</script>\xE2\x80\xA8 end";
-  auto second = launch(QN_BUNDLE_DIR, port, {"quentra://skills/ask?q=" + percentEncode(question)});
+  auto second =
+      launch(QN_BUNDLE_DIR, port, {"quentra://skills/ask?q=" + test::percentEncode(question)});
   ASSERT_TRUE(second->waitForExit(10)) << "the second shell hands over and ends";
   EXPECT_EQ(second->terminationStatus(), 0);
-  ASSERT_TRUE(test::eventually([&] { return !pageEvents(log()).empty(); }, 10)) << log();
-  EXPECT_EQ(pageEvents(log())[0], (nlohmann::json{{"action", "ask"}, {"q", question}}));
+  ASSERT_TRUE(test::eventually([&] { return !test::pageEvents(log()).empty(); }, 10)) << log();
+  EXPECT_EQ(test::pageEvents(log())[0], (nlohmann::json{{"action", "ask"}, {"q", question}}));
   EXPECT_TRUE(first->isRunning());
   EXPECT_EQ(test::shellWindows().size(), 1u) << "no second window";
   stop(first);
@@ -82,11 +58,11 @@ TEST_F(WebHostTest, OpenLogOnTheErrorPageOpensTheLogWithTheDefaultApplication) {
   auto shell = launch(bundleWithoutRuntime(), test::unusedPort());
   ASSERT_TRUE(
       test::eventually([&] { return test::screenShows("#0A84FF", dir_.file("error.png")); }, 20));
-  const auto windows = test::shellWindows();
+  const auto windows = test::shellWindowsOnceThere(1);
   ASSERT_EQ(windows.size(), 1u);
   // The page's first link, "Open Log", followed from the keyboard.
-  test::run("/usr/bin/xdotool", {"windowactivate", "--sync", windows[0]});
-  test::run("/usr/bin/xdotool", {"key", "--clearmodifiers", "Tab", "Return"});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", windows[0]});
+  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Return"});
   EXPECT_TRUE(test::eventually([&] { return fileExists(opened); }, 10));
   // A local file reaches the application as its path.
   EXPECT_EQ(readFile(opened).value_or(""), dataDir_ + "/logs/server.log\n");
@@ -104,10 +80,10 @@ TEST_F(WebHostTest, RetryOnTheErrorPageStartsTheService) {
   // The runtime arrives; the page's second link, "Retry", is followed from the keyboard.
   std::filesystem::create_symlink(test::nodeExecutable(),
                                   bundle + "/Contents/Resources/node/bin/node");
-  const auto windows = test::shellWindows();
+  const auto windows = test::shellWindowsOnceThere(1);
   ASSERT_EQ(windows.size(), 1u);
-  test::run("/usr/bin/xdotool", {"windowactivate", "--sync", windows[0]});
-  test::run("/usr/bin/xdotool", {"key", "--clearmodifiers", "Tab", "Tab", "Return"});
+  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", windows[0]});
+  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Tab", "Return"});
   EXPECT_TRUE(waitForPage()) << log();
   EXPECT_TRUE(
       test::eventually([&] { return test::screenShows("#30D158", dir_.file("page.png")); }, 10));
@@ -142,11 +118,7 @@ window.addEventListener('load', () => setTimeout(() => {
 
 class WebHostPanelsTest : public test::ShellDesktopTest {
  protected:
-  WebHostPanelsTest() {
-    service_.setRoute("/api/health", {200, R"({"product":"QUENTRA"})", "application/json"});
-    service_.setRoute("/", {200, dialogPage, "text/html"});
-    service_.setReply({200, "", "text/plain"});
-  }
+  WebHostPanelsTest() { test::serveAsService(service_, dialogPage); }
   bool answered(const std::string& path) {
     return test::eventually(
         [&] {
@@ -156,15 +128,15 @@ class WebHostPanelsTest : public test::ShellDesktopTest {
         15);
   }
   static void keys(std::vector<std::string> names) {
-    names.insert(names.begin(), {"key", "--clearmodifiers", "--delay", "80"});
-    test::run("/usr/bin/xdotool", names);
+    names.insert(names.begin(), {"/usr/bin/xdotool", "key", "--clearmodifiers", "--delay", "80"});
+    test::runTool(names);
   }
   // Waits for the panel in front of the main window and gives it the keyboard.
   static void focusPanel() {
     ASSERT_TRUE(test::eventually([] { return test::shellWindows().size() == 2; }, 15));
     for (const std::string& id : test::shellWindows()) {
       if (test::windowSize(id).first < 1240)
-        test::run("/usr/bin/xdotool", {"windowactivate", "--sync", id});
+        test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", id});
     }
   }
 
@@ -219,12 +191,9 @@ TEST_F(WebHostTest, TheMicrophoneIsGrantedToLocalPagesOnly) {
   remote.setRoute("/remote", {200, microphonePage("remote", ""), "text/html"});
   remote.setReply({200, "", "text/plain"});
   test::FakeHttpServer service;
-  service.setRoute("/api/health", {200, R"({"product":"QUENTRA"})", "application/json"});
-  service.setRoute("/", {200,
-                         microphonePage("local", "location.href = 'http://127.0.0.2:" +
-                                                     std::to_string(remote.port()) + "/remote';"),
-                         "text/html"});
-  service.setReply({200, "", "text/plain"});
+  test::serveAsService(service,
+                       microphonePage("local", "location.href = 'http://127.0.0.2:" +
+                                                   std::to_string(remote.port()) + "/remote';"));
   const auto reported = [](test::FakeHttpServer& server, const std::string& prefix) {
     std::string found;
     test::eventually(

@@ -8,6 +8,13 @@
 namespace qn::test {
 namespace {
 
+// The text, taken over from the library, or empty when there is none.
+std::string takeText(gchar* text) {
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
 // True once the launcher hands out the accessibility bus's address on the session bus.
 bool busAnswers() {
   GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -54,10 +61,11 @@ AtspiAccessible* applicationOf(int pid) {
 }
 
 std::string nameOf(AtspiAccessible* accessible) {
-  gchar* name = atspi_accessible_get_name(accessible, nullptr);
-  std::string result = name ? name : "";
-  g_free(name);
-  return result;
+  return takeText(atspi_accessible_get_name(accessible, nullptr));
+}
+
+std::string descriptionOf(AtspiAccessible* accessible) {
+  return takeText(atspi_accessible_get_description(accessible, nullptr));
 }
 
 bool hasState(AtspiAccessible* accessible, AtspiStateType state) {

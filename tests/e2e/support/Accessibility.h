@@ -31,6 +31,7 @@ class AccessibilityBus {
 AtspiAccessible* applicationOf(int pid);
 
 std::string nameOf(AtspiAccessible* accessible);
+std::string descriptionOf(AtspiAccessible* accessible);
 bool hasState(AtspiAccessible* accessible, AtspiStateType state);
 
 // The children, each to be unreffed (release does).
