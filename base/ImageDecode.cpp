@@ -11,6 +11,9 @@ namespace qn {
 
 namespace {
 
+constexpr std::array<uint8_t, 3> kJpegMagic{0xFF, 0xD8, 0xFF};
+constexpr std::array<uint8_t, 8> kPngMagic{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> magic) {
   return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
 }
@@ -67,7 +70,28 @@ uint8_t premultiplied(uint8_t channel, uint8_t alpha) {
   return static_cast<uint8_t>((channel * alpha + 127) / 255);
 }
 
+uint32_t bigEndian32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Whether every chunk up to IEND (or the end of the bytes) lies inside them. libpng allocates
+// a chunk's declared length before reading it, so a header of a few bytes claiming a 2 GB text
+// chunk would otherwise cost a 2 GB allocation for a picture that cannot decode anyway.
+bool pngChunksFit(std::span<const uint8_t> bytes, size_t offset) {
+  constexpr size_t kChunkFrame = 12;  // length, type, CRC
+  constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
+  while (offset < bytes.size()) {
+    if (bytes.size() - offset < kChunkFrame) return false;
+    const uint32_t length = bigEndian32(&bytes[offset]);
+    if (length > kMaxChunkLength || length > bytes.size() - offset - kChunkFrame) return false;
+    if (std::memcmp(&bytes[offset + 4], "IEND", 4) == 0) return true;
+    offset += kChunkFrame + length;
+  }
+  return true;
+}
+
 ImageRef decodePng(std::span<const uint8_t> bytes) {
+  if (!pngChunksFit(bytes, kPngMagic.size())) return nullptr;
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) return nullptr;
   if (!fits(png.image.width, png.image.height)) return nullptr;
@@ -86,9 +110,6 @@ ImageRef decodePng(std::span<const uint8_t> bytes) {
   }
   return image;
 }
-
-constexpr std::array<uint8_t, 3> kJpegMagic{0xFF, 0xD8, 0xFF};
-constexpr std::array<uint8_t, 8> kPngMagic{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 }  // namespace
 

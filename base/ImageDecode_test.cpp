@@ -81,6 +81,13 @@ std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height) {
   return bytes;
 }
 
+// A picture's bytes followed by the head of a chunk that claims more bytes than follow it.
+std::vector<uint8_t> withChunkClaiming(std::vector<uint8_t> bytes, uint32_t length) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(length >> shift));
+  bytes.insert(bytes.end(), {'t', 'E', 'X', 't', 'a', 'b', 'c'});
+  return bytes;
+}
+
 TEST(ImageDecode, NotAnImageOrNotWholeIsNone) {
   const auto jpeg = test::encodeJpeg(320, 240, quadrants(320, 240));
   const auto png = test::encodePng(320, 240, quadrants(320, 240));
@@ -99,6 +106,9 @@ TEST(ImageDecode, NotAnImageOrNotWholeIsNone) {
       {"png cut in half", {png.begin(), png.begin() + png.size() / 2}},
       {"png header only", pngHeaderOnly(320, 240)},
       {"png of 100,000 x 100,000", pngHeaderOnly(100000, 100000)},
+      {"png with a text chunk claiming 2 GB", withChunkClaiming(pngHeaderOnly(8, 6), 0x7A000000)},
+      {"png with a chunk longer than the format allows",
+       withChunkClaiming(pngHeaderOnly(8, 6), 0x80000000)},
   };
   for (const auto& c : cases) EXPECT_FALSE(decodeImage(c.bytes)) << c.name;
 }

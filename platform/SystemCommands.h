@@ -19,6 +19,9 @@ class SystemCommands {
 
   // The folder applications are installed in, without a trailing separator.
   virtual std::string applicationsFolder() = 0;
+  // Whether the system's package manager installed the bundle where it is: such a copy is kept
+  // up to date by the package manager and stays where it was put.
+  virtual bool installedBySystem(const std::string& bundlePath) = 0;
   // The folders removable volumes and disk images are mounted under, each ending in "/": a
   // bundle at <folder><volume>/... came from the volume <folder><volume>.
   virtual std::vector<std::string> volumeFolders() = 0;

@@ -15,12 +15,14 @@ namespace {
 
 constexpr const char* skipKey = "skipMoveToApplications";
 
-// The launches that are never asked: already in an applications folder, started by a developer
-// or a test (a variable or an option), not a bundle, or told not to ask again.
-bool moveIsOffered(const LaunchContext& launch, const std::string& applications,
+// The launches that are never asked: already in an applications folder or installed by the
+// system's package manager, started by a developer or a test (a variable or an option), not a
+// bundle, or told not to ask again.
+bool moveIsOffered(const LaunchContext& launch, SystemCommands& system,
                    const UserDefaults& defaults) {
   const std::string& bundlePath = launch.bundle.bundlePath;
-  if (bundlePath.starts_with(applications + "/")) return false;
+  if (bundlePath.starts_with(system.applicationsFolder() + "/")) return false;
+  if (system.installedBySystem(bundlePath)) return false;
   if (bundlePath.starts_with(homeDirectory() + "/Applications/")) return false;
   if (launch.environment.get("QUENTRA_NO_MOVE_PROMPT") == "1") return false;
   if (launch.environment.get("QUENTRA_PORT")) return false;
@@ -43,7 +45,7 @@ bool AppDelegate::offerMoveToApplicationsIfNeeded() {
   const std::string bundlePath = launch_.bundle.bundlePath;
   const std::string applications = ports_.system.applicationsFolder();
   UserDefaults defaults(ports_.system.userDefaultsFile());
-  if (!moveIsOffered(launch_, applications, defaults)) return false;
+  if (!moveIsOffered(launch_, ports_.system, defaults)) return false;
 
   // The alert comes up in front by itself: it is the application's only window at this point.
   AlertOptions offer;

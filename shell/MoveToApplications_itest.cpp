@@ -91,6 +91,7 @@ class MoveToApplicationsTest : public ::testing::Test {
     shell_ = std::make_unique<test::SimShell>(bundle + "/Contents/MacOS/QUENTRA",
                                               std::move(arguments), std::move(environment));
     shell_->system.applications = dir_.file("Applications");
+    shell_->system.systemBundles = {dir_.file("opt/quentra/QUENTRA.app")};
     shell_->system.trashFolder = dir_.file("Trash");
     shell_->system.defaultsFile = defaultsFile();
     return *shell_;
@@ -117,6 +118,7 @@ TEST_F(MoveToApplicationsTest, LaunchesThatAreNeverAsked) {
       {"in the applications folder", makeBundle(dir_.file("Applications")), {}, {}, false},
       {"below it", makeBundle(dir_.file("Applications/Tools")), {}, {}, false},
       {"in the home's Applications", makeBundle(dir_.file("home/Applications")), {}, {}, false},
+      {"installed by the system's package", makeBundle(dir_.file("opt/quentra")), {}, {}, false},
       {"prompt suppressed", downloaded, {}, {{"QUENTRA_NO_MOVE_PROMPT", "1"}}, false},
       {"prompt variable not 1", downloaded, {}, {{"QUENTRA_NO_MOVE_PROMPT", "yes"}}, true},
       {"a port variable", downloaded, {}, {{"QUENTRA_PORT", ""}}, false},

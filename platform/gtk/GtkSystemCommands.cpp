@@ -1,5 +1,6 @@
 // GtkSystemCommands: qn::SystemCommands on a freedesktop Linux system.
 //   [x] applications folder: "/Applications", as on the system the bundle layout comes from
+//   [x] installed by the system: the package's desktop entry in a system data folder names it
 //   [x] volumes: what udisks mounts under /run/media/<user>/ and /media/<user>/, and /media/
 //   [x] start once a process has ended: the bundle's executable, in a session of its own
 //   [x] eject: udisks unmounts the volume (umount as the fallback) and deletes its loop device
@@ -17,6 +18,26 @@ namespace qn {
 
 std::string GtkSystemCommands::applicationsFolder() {
   return "/Applications";
+}
+
+bool GtkSystemCommands::installedBySystem(const std::string& bundlePath) {
+  // The package's desktop entry carries the bundle it was installed with, as the registration
+  // tool reads it too.
+  const std::string marker = "X-QUENTRA-Bundle=" + bundlePath;
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+    gchar* entry = g_build_filename(*dir, "applications", "quentra.desktop", nullptr);
+    gchar* text = nullptr;
+    bool named = false;
+    if (g_file_get_contents(entry, &text, nullptr, nullptr)) {
+      gchar** lines = g_strsplit(text, "\n", -1);
+      for (gchar** line = lines; *line && !named; ++line) named = marker == *line;
+      g_strfreev(lines);
+    }
+    g_free(text);
+    g_free(entry);
+    if (named) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> GtkSystemCommands::volumeFolders() {

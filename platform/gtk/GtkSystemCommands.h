@@ -7,6 +7,7 @@ namespace qn {
 class GtkSystemCommands final : public SystemCommands {
  public:
   std::string applicationsFolder() override;
+  bool installedBySystem(const std::string& bundlePath) override;
   std::vector<std::string> volumeFolders() override;
   std::shared_ptr<ChildProcess> startWhenEnded(pid_t pid, const std::string& bundlePath,
                                                const std::string& volume) override;

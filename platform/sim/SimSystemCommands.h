@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace qn {
 class SimSystemCommands : public SystemCommands {
  public:
   std::string applicationsFolder() override { return applications; }
+  bool installedBySystem(const std::string& bundlePath) override {
+    return std::find(systemBundles.begin(), systemBundles.end(), bundlePath) != systemBundles.end();
+  }
   std::vector<std::string> volumeFolders() override { return {"/Volumes/"}; }
   std::shared_ptr<ChildProcess> startWhenEnded(pid_t pid, const std::string& bundlePath,
                                                const std::string& volume) override;
@@ -30,6 +34,8 @@ class SimSystemCommands : public SystemCommands {
   static std::string relaunchScript(pid_t pid, const std::string& target);
 
   std::string applications = "/Applications";
+  // Bundles the system's package manager installed.
+  std::vector<std::string> systemBundles;
   std::string defaultsFile;
   // Trashed items are renamed into this folder; with it empty, or with trashError set, moving
   // to the trash fails with trashError.

@@ -26,6 +26,8 @@ struct PrivateFolders {
     ::setenv("HOME", home.path().c_str(), 1);
     ::setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (home.file("system/local") + ":" + home.file("system/share")).c_str(),
+             1);
   }
   test::TempDir home;
 };
@@ -68,6 +70,26 @@ TEST(GtkSystemCommands, PlacesAndFolders) {
             "/media/" + user + "/QN");
   EXPECT_EQ(volumeToEject("/media/cdrom/QUENTRA.app", system.volumeFolders()), "/media/cdrom");
   EXPECT_EQ(volumeToEject("/home/" + user + "/QUENTRA.app", system.volumeFolders()), "");
+}
+
+TEST(GtkSystemCommands, ABundleIsInstalledBySystemWhenThePackagesEntryNamesIt) {
+  GtkSystemCommands system;
+  EXPECT_FALSE(system.installedBySystem("/opt/quentra/QUENTRA.app")) << "no entry yet";
+  writeFileAtomically(folders.home.file("system/share/applications/quentra.desktop"),
+                      "[Desktop Entry]\nExec=/usr/bin/quentra %u\n"
+                      "X-QUENTRA-Bundle=/opt/quentra/QUENTRA.app\nIcon=quentra\n");
+  const struct {
+    const char* bundle;
+    bool installed;
+  } cases[] = {
+      {"/opt/quentra/QUENTRA.app", true},
+      {"/opt/quentra/QUENTRA.app2", false},
+      {"/opt/quentra", false},
+      {"/home/someone/Downloads/QUENTRA.app", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(system.installedBySystem(c.bundle), c.installed) << c.bundle;
 }
 
 TEST(GtkSystemCommands, TheBuiltBundleCarriesItsRegistrationTool) {
