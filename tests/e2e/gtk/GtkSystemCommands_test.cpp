@@ -75,9 +75,10 @@ TEST(GtkSystemCommands, PlacesAndFolders) {
 TEST(GtkSystemCommands, ABundleIsInstalledBySystemWhenThePackagesEntryNamesIt) {
   GtkSystemCommands system;
   EXPECT_FALSE(system.installedBySystem("/opt/quentra/QUENTRA.app")) << "no entry yet";
-  writeFileAtomically(folders.home.file("system/share/applications/quentra.desktop"),
-                      "[Desktop Entry]\nExec=/usr/bin/quentra %u\n"
-                      "X-QUENTRA-Bundle=/opt/quentra/QUENTRA.app\nIcon=quentra\n");
+  createDirectories(folders.home.file("system/share/applications"));
+  ASSERT_TRUE(writeFileAtomically(folders.home.file("system/share/applications/quentra.desktop"),
+                                  "[Desktop Entry]\nExec=/usr/bin/quentra %u\n"
+                                  "X-QUENTRA-Bundle=/opt/quentra/QUENTRA.app\nIcon=quentra\n"));
   const struct {
     const char* bundle;
     bool installed;
