@@ -45,7 +45,7 @@ fuzz: deps
 
 # The companion fed SOAK_LINES mixed lines on a private desktop; resident memory is reported.
 soak: build
-	tests/e2e/with-desktop.sh node tests/soak/companion_soak.js $(BUILD)/bin/brinket $(SOAK_LINES)
+	G_DEBUG=fatal-criticals tests/e2e/with-desktop.sh node tests/soak/companion_soak.js $(BUILD)/bin/brinket $(SOAK_LINES)
 
 # The Debian package, in $(BUILD): quentra_<version>_<arch>.deb.
 package: build

@@ -156,17 +156,19 @@ case_ps_failing() {
 }
 
 cases=("$@")
+namespaces=0
+unshare --mount true 2>/dev/null && namespaces=1
 if ((${#cases[@]} == 0)); then
   cases=(service_killed port_taken_after_start logs_is_a_file)
   # The others mount over the file system, which needs a mount namespace of our own.
-  if unshare --mount true 2>/dev/null; then
+  if ((namespaces)); then
     cases+=(data_dir_read_only disk_full tmux_missing ps_failing)
   else
     echo "skipped: the read-only, full-disk, tmux and ps cases (no mount namespace here)"
   fi
 fi
 # Mounts stay inside this namespace; the desktop and the session bus are shared as they are.
-if [[ ${QN_FAULTS_NAMESPACE:-} != inner ]]; then
+if ((namespaces)) && [[ ${QN_FAULTS_NAMESPACE:-} != inner ]]; then
   QN_FAULTS_NAMESPACE=inner exec unshare --mount --propagation private "$0" "$build" "${cases[@]}"
 fi
 for case in "${cases[@]}"; do

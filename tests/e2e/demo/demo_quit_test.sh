@@ -40,7 +40,6 @@ click_button() {
   done
   layout=$(grep -o 'page event layout .*' "$log" | tail -1 | sed 's/^page event layout //')
   win=$(xdotool search --onlyvisible --pid "$shell_pid" --name QUENTRA | head -1)
-service_pid=$(cat "$data/service.pid")
   # xwininfo's absolute position is the client area's; xdotool's may include the frame.
   X=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print $4 }')
   Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ { print $4 }')
@@ -131,6 +130,8 @@ fi
 
 # Quit from the keyboard: the shell asks the service for the running threads (one) and asks;
 # the question's first button quits and stops them.
+state=$(curl -s "http://127.0.0.1:$port/api/tmux-keep/state")
+[[ $state == '{"running":1}' ]] || fail "the service counts the demo thread as $state"
 win=$(xdotool search --onlyvisible --pid "$shell_pid" --name QUENTRA | head -1)
 service_pid=$(cat "$data/service.pid")
 before=$(grep -c 'GET /api/tmux-keep/state' "$log" || true)
