@@ -78,6 +78,17 @@ TEST(GtkWorkerPorts, TrustFollowsTheAccessibilityFlagAndThePromptSetsIt) {
   EXPECT_TRUE(spinUntil([] { return ax().isProcessTrusted(false); }, 1.0));
 }
 
+// The application's windows once it shows one: on a loaded machine the application is on the
+// accessibility bus a moment before its window is.
+std::optional<std::vector<AXRef>> shownWindows(const AXRef& app) {
+  std::optional<std::vector<AXRef>> windows;
+  spinUntil([&] {
+    windows = ax().elementsAttribute(app, "AXWindows");
+    return windows && !windows->empty();
+  });
+  return windows;
+}
+
 TEST(GtkWorkerPorts, GtkWorkerWindowsGeometryAndRoles) {
   ASSERT_TRUE(ax().isProcessTrusted(false));
   GtkWorker worker({"--entries"});
@@ -85,7 +96,7 @@ TEST(GtkWorkerPorts, GtkWorkerWindowsGeometryAndRoles) {
   AXRef app;
   ASSERT_TRUE(spinUntil([&] { return (app = ax().applicationElement(worker.pid())) != nullptr; }));
   EXPECT_EQ(ax().applicationElement(0), nullptr);
-  const auto windows = ax().elementsAttribute(app, "AXWindows");
+  const auto windows = shownWindows(app);
   ASSERT_TRUE(windows);
   ASSERT_EQ(windows->size(), 1u);
   const AXRef main = ax().elementAttribute(app, "AXMainWindow");
@@ -618,7 +629,7 @@ TEST(GtkWorkerPortsZ, ProcessEndingUnderItsElements) {
   GtkWorker worker({"--entries"});
   AXRef app;
   ASSERT_TRUE(spinUntil([&] { return (app = ax().applicationElement(worker.pid())) != nullptr; }));
-  const auto windows = ax().elementsAttribute(app, "AXWindows");
+  const auto windows = shownWindows(app);
   ASSERT_TRUE(windows && !windows->empty());
   const AXRef window = windows->front();
   worker.kill();
