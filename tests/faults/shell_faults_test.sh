@@ -83,6 +83,22 @@ case_port_taken_after_start() {
   wait "$other" 2>/dev/null || true
 }
 
+# The web engine's page process killed from outside: the page comes back and paints again, rather
+# than leaving a white window.
+case_page_process_killed() {
+  setup
+  start_shell
+  wait_for 'grep -q "GET /api/first-paint" "$data/logs/server.log" 2>/dev/null'
+  local page paints
+  page=$(pgrep -P "$shell_pid" -f WebKitWebProcess | head -1)
+  [[ -n $page ]] || fail "no page process of the shell's"
+  paints=$(grep -c "GET /api/first-paint" "$data/logs/server.log")
+  kill -KILL "$page"
+  wait_for '(($(grep -c "GET /api/first-paint" "$data/logs/server.log") > paints))' 200
+  alive "$shell_pid" || fail "the shell ended with its page process"
+  quit_shell
+}
+
 case_logs_is_a_file() {
   setup
   echo "not a folder" >"$data/logs"
@@ -159,7 +175,7 @@ cases=("$@")
 namespaces=0
 unshare --mount true 2>/dev/null && namespaces=1
 if ((${#cases[@]} == 0)); then
-  cases=(service_killed port_taken_after_start logs_is_a_file)
+  cases=(service_killed port_taken_after_start page_process_killed logs_is_a_file)
   # The others mount over the file system, which needs a mount namespace of our own.
   if ((namespaces)); then
     cases+=(data_dir_read_only disk_full tmux_missing ps_failing)
