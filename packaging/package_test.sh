@@ -69,7 +69,7 @@ fi
 
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; exit 1; }
 installed_here=1
-port=$(node -e 's=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
+port=$(node "$(dirname "$0")/../tests/support/free-port.js")
 data=$work/data
 # The link's launch (by gio, with this environment) finds the shell of the same data directory.
 export QUENTRA_PORT=$port QUENTRA_DATA_DIR=$data QUENTRA_NO_MOVE_PROMPT=1

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <vector>
 
 #include "base/Files.h"
 #include "shell/LegacyService.h"
@@ -30,13 +31,22 @@ class LegacyCleanupTest : public ::testing::Test {
   // Sleeps in short steps, so nothing outlives the shell by more than a moment once it is killed.
   static constexpr const char* idle = "while :; do sleep 0.05; done";
 
+  // None outlives its test, whatever the test found: a leftover would hold the test's output open.
+  ~LegacyCleanupTest() override {
+    for (const auto& child : impostors_) {
+      child->sendSignal(SIGKILL);
+      child->waitForExit(5);
+    }
+  }
+
   // A process whose command line names the given runtime and script.
-  static std::shared_ptr<ChildProcess> impostor(const std::string& script,
-                                                const std::string& root) {
+  std::shared_ptr<ChildProcess> impostor(const std::string& script, const std::string& root) {
     SpawnOptions options;
     options.executable = "/bin/sh";
     options.arguments = {"-c", script, root + "/node/bin/node", root + "/app/server.js"};
-    return ChildProcess::spawn(options, nullptr);
+    auto child = ChildProcess::spawn(options, nullptr);
+    if (child) impostors_.push_back(child);
+    return child;
   }
 
   void writePid(const std::string& text) { writeFileAtomically(dataDir_ + "/service.pid", text); }
@@ -46,6 +56,7 @@ class LegacyCleanupTest : public ::testing::Test {
   std::string dataDir_ = dir_.file("data");
   std::string bundle_;
   std::string resources_;
+  std::vector<std::shared_ptr<ChildProcess>> impostors_;
 };
 
 TEST_F(LegacyCleanupTest, StopsALeftoverServiceOfThisCopy) {

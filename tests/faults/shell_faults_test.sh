@@ -32,7 +32,7 @@ setup() {
   data=${1:-$work/data}
   mkdir -p "$data"
   echo "the user's own notes" >"$data/notes.txt"
-  port=$((30000 + RANDOM % 20000))
+  port=$(node "$here/../support/free-port.js")
   socket="qn-faults-$$-$RANDOM"
 }
 start_shell() {

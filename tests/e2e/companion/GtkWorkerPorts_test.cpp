@@ -387,6 +387,12 @@ TEST(GtkWorkerPortsEdges, VanishedWindowsAndProcessesWithoutWindows) {
       if (w.ownerPid == worker.pid()) gone = w;
     ASSERT_TRUE(gone);
   }
+  // The X server destroys a client's windows once it notices the connection closed.
+  ASSERT_TRUE(spinUntil([&] {
+    const auto windows = listed().value_or(std::vector<ShareableWindow>{});
+    return std::none_of(windows.begin(), windows.end(),
+                        [&](const ShareableWindow& w) { return w.id == gone->id; });
+  }));
   EXPECT_EQ(captured(*gone, 100, 100), nullptr);
   EXPECT_EQ(captured(ShareableWindow{}, 100, 100), nullptr);
 

@@ -11,7 +11,7 @@ app="$build/QUENTRA.app/Contents/MacOS/QUENTRA"
 work=$(mktemp -d)
 data="$work/data"
 socket="qn-demo-e2e-$$"
-port=$((30000 + RANDOM % 20000))
+port=$(node "$(dirname "$0")/../../support/free-port.js")
 log="$data/logs/server.log"
 export QUENTRA_NO_MOVE_PROMPT=1
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; cp "$log" /tmp/qn-demo-e2e.log 2>/dev/null; rm -rf "$work"' EXIT

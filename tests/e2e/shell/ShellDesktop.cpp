@@ -151,7 +151,8 @@ bool ShellDesktopTest::waitForPage(size_t logOffset) {
         const std::string text = log();
         return text.size() > logOffset && text.find(" GET / 200", logOffset) != std::string::npos;
       },
-      20);
+      // The service has 20 s to answer; the page comes after it, later still on a loaded machine.
+      60);
 }
 
 ShellDesktopTest::~ShellDesktopTest() {

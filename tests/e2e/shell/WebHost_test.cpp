@@ -125,7 +125,7 @@ class WebHostPanelsTest : public test::ShellDesktopTest {
           const auto paths = service_.paths();
           return std::find(paths.begin(), paths.end(), path) != paths.end();
         },
-        15);
+        60);
   }
   static void keys(std::vector<std::string> names) {
     names.insert(names.begin(), {"/usr/bin/xdotool", "key", "--clearmodifiers", "--delay", "80"});
@@ -133,7 +133,8 @@ class WebHostPanelsTest : public test::ShellDesktopTest {
   }
   // Waits for the panel in front of the main window and gives it the keyboard.
   static void focusPanel() {
-    ASSERT_TRUE(test::eventually([] { return test::shellWindows().size() == 2; }, 15));
+    // Generous: on a loaded machine the shell starts, loads the page and opens the panel slowly.
+    ASSERT_TRUE(test::eventually([] { return test::shellWindows().size() == 2; }, 60));
     for (const std::string& id : test::shellWindows()) {
       if (test::windowSize(id).first < 1240)
         test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", id});
