@@ -75,20 +75,62 @@ bool FocusedWindow::hasInputFocus() const {
   return false;
 }
 
-bool viewableAt(Rect root) {
+namespace {
+
+// The viewable top-level X window with exactly the frame (root coordinates), or 0.
+Window viewableWindowAt(Rect root) {
   Window rootWindow, parent, *children = nullptr;
   unsigned int count = 0;
-  bool found = false;
+  Window found = 0;
   XQueryTree(xdisplay(), DefaultRootWindow(xdisplay()), &rootWindow, &parent, &children, &count);
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (XGetWindowAttributes(xdisplay(), children[i], &a) && a.map_state == IsViewable &&
         a.x == std::lround(root.origin.x) && a.y == std::lround(root.origin.y) &&
         a.width == std::lround(root.size.width) && a.height == std::lround(root.size.height))
-      found = true;
+      found = children[i];
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+}  // namespace
+
+bool viewableAt(Rect root) {
+  return viewableWindowAt(root) != 0;
+}
+
+bool xEventsHandled() {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_display_sync(display);
+  return spinUntil([&] { return !gdk_display_has_pending(display); });
+}
+
+bool windowDrawn(GdkWindow* window) {
+  if (window == nullptr) return false;
+  GdkFrameClock* clock = gdk_window_get_frame_clock(window);
+  bool asked = false, painted = false;
+  const gulong handler = g_signal_connect_swapped(
+      clock, "after-paint", G_CALLBACK(+[](bool* p) { *p = true; }), &painted);
+  // GDK paints only a window it knows to be viewable; it learns that from the X server.
+  const bool met = spinUntil([&] {
+    if (!asked && gdk_window_is_viewable(window)) {
+      gdk_window_invalidate_rect(window, nullptr, TRUE);
+      asked = true;
+      painted = false;
+    }
+    return asked && painted;
+  });
+  g_signal_handler_disconnect(clock, handler);
+  gdk_display_sync(gdk_window_get_display(window));
+  return met;
+}
+
+bool panelDrawn(const Panel& panel) {
+  const Rect root = GtkDesktopSpace::desktopToRoot(panel.frame());
+  Window id = 0;
+  if (!spinUntil([&] { return (id = viewableWindowAt(root)) != 0; })) return false;
+  return windowDrawn(gdk_x11_window_lookup_for_display(gdk_display_get_default(), id));
 }
 
 std::unique_ptr<Panel> shownPanel(Rect frame, PanelContent* content) {
@@ -96,7 +138,7 @@ std::unique_ptr<Panel> shownPanel(Rect frame, PanelContent* content) {
   panel->setContent(content);
   panel->orderFrontRegardless();
   EXPECT_TRUE(spinUntil([&] { return viewableAt(GtkDesktopSpace::desktopToRoot(frame)); }));
-  spinFor(0.1);
+  EXPECT_TRUE(panelDrawn(*panel));
   return panel;
 }
 
@@ -112,6 +154,16 @@ void clickAt(const Panel& panel, Point local, const std::string& button) {
 
 void saveScreenshot(const std::string& path) {
   EXPECT_EQ(test::runToolSpinning({"/usr/bin/import", "-window", "root", path}).status, 0) << path;
+}
+
+std::array<int, 3> screenPixel(Point p) {
+  GdkPixbuf* one =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), int(p.x), int(p.y), 1, 1);
+  if (one == nullptr) return {-1, -1, -1};
+  const guchar* px = gdk_pixbuf_get_pixels(one);
+  const std::array<int, 3> rgb{px[0], px[1], px[2]};
+  g_object_unref(one);
+  return rgb;
 }
 
 ScreenPixels::ScreenPixels() {

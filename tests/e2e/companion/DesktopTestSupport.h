@@ -6,7 +6,9 @@
 
 #include <X11/Xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdk.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ class FocusedWindow {
 // Whether a viewable top-level window has exactly the frame (root coordinates).
 bool viewableAt(Rect root);
 
+// Waits until this process has handled every event the X server had sent it by now: what the
+// tools before did with the pointer and keyboard has reached its windows.
+bool xEventsHandled();
+
+// Waits until the window has laid out and painted a frame begun after the call, and the X
+// server has what it drew: what was added, moved or hidden before is on screen and takes the
+// pointer where it shows.
+bool windowDrawn(GdkWindow* window);
+
+// The same for the panel, once its window is viewable where its frame says.
+bool panelDrawn(const Panel& panel);
+
 // A panel shown at the frame (desktop coordinates) with the content, drawn at least once.
 std::unique_ptr<Panel> shownPanel(Rect frame, PanelContent* content);
 
@@ -55,6 +69,9 @@ void clickAt(const Panel& panel, Point local, const std::string& button = "1");
 
 // Saves a picture of the whole screen to the file, for a person to look at.
 void saveScreenshot(const std::string& path);
+
+// Red, green and blue of one pixel of the screen (root coordinates), read back from the X server.
+std::array<int, 3> screenPixel(Point p);
 
 // The whole screen's pixels, read back from the X server when made; points in root coordinates.
 class ScreenPixels {

@@ -161,6 +161,7 @@ TEST(GtkCompanionPorts, WindowListAndRunningApplication) {
   const auto clients = x11::windowsOf(pid);
   ASSERT_FALSE(clients.empty());
   xdotool({"windowraise", std::to_string(clients.front())});
+  // The window manager's restack has its moment; the panel must still be above afterwards.
   spinFor(0.3);
   EXPECT_GT(stackIndex(childrenOfSize(34, 94).front()), stackIndex(clients.front()));
   const auto front = workspace.frontmostApplication();

@@ -56,7 +56,8 @@ std::vector<ShownItem> shownItems() {
 
 void clickItem(const ShownItem& item) {
   pointerTo(item.root.x + item.root.width / 2, item.root.y + item.root.height / 2);
-  spinFor(0.1);
+  // The menu has seen the pointer come onto the item.
+  EXPECT_TRUE(xEventsHandled());
   xdotool({"click", "1"});
 }
 
@@ -73,11 +74,23 @@ const ShownItem* find(const std::vector<ShownItem>& items, const std::string& ti
   return nullptr;
 }
 
-// Opens the menu at a point and waits until it shows its three titled items.
+// The window of the menu on screen, once one is.
+GdkWindow* shownMenuWindow() {
+  GdkWindow* found = nullptr;
+  spinUntil([&] {
+    for (GtkWidget* menu : menus())
+      if (gtk_widget_get_mapped(gtk_widget_get_toplevel(menu)))
+        found = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
+    return found != nullptr;
+  });
+  return found;
+}
+
+// Opens the menu at a point and waits until it shows its three titled items, drawn in place.
 std::vector<ShownItem> popUp(const std::vector<MenuItem>& items, Point at) {
   backend().panels().popUpMenu(items, at);
   EXPECT_TRUE(spinUntil([] { return shownItems().size() == 3; }));
-  spinFor(0.2);
+  EXPECT_TRUE(windowDrawn(shownMenuWindow()));
   return shownItems();
 }
 
@@ -154,6 +167,8 @@ TEST(GtkContextMenu, RightPressOnAPanelOpensTheMenuAtThePointer) {
   pointerToPanel(*tab, {17, 40});
   xdotool({"click", "3"});
   ASSERT_TRUE(spinUntil([] { return shownItems().size() == 3; }));
+  ASSERT_TRUE(windowDrawn(shownMenuWindow()));
+  // A moment in which the release of the right press must choose nothing.
   spinFor(0.3);
   const auto shown = shownItems();
   EXPECT_TRUE(ran.empty()) << "the release of the right press chooses nothing";

@@ -169,7 +169,7 @@ TEST(GtkDrawerLook, DarkDrawerInChineseAndEnglishIsLegible) {
   for (const Drawer* d : {&zh, &en})
     ASSERT_TRUE(
         spinUntil([&] { return viewableAt(GtkDesktopSpace::desktopToRoot(d->panel->frame())); }));
-  spinFor(0.5);
+  for (const Drawer* d : {&zh, &en}) ASSERT_TRUE(panelDrawn(*d->panel));
   saveScreenshot(std::string(QN_SHOT_DIR) + "/drawer-zh-en.png");
 
   const ScreenPixels screen;
@@ -244,7 +244,7 @@ TEST(GtkDrawerLook, AskDialogButtonsFitTheirTitles) {
   dialog->setFrame(Rect{{480, 380}, {440, yb + 30 + 18}});
   ASSERT_TRUE(
       spinUntil([&] { return viewableAt(GtkDesktopSpace::desktopToRoot(dialog->frame())); }));
-  spinFor(0.4);
+  ASSERT_TRUE(panelDrawn(*dialog));
   saveScreenshot(std::string(QN_SHOT_DIR) + "/ask-dialog-zh.png");
   const ScreenPixels screen;
   for (Label* label : labels)
@@ -270,7 +270,7 @@ TEST(GtkDrawerLook, ControlsWithoutAnAreaShowNothing) {
   panel->addBox(kOrange, 2)->setFrame(Rect{{20, 50}, {0, 4}});
   const Rect placed{{20, 70}, {40, 4}};
   panel->addBox(kOrange, 2)->setFrame(placed);
-  spinFor(0.4);
+  ASSERT_TRUE(panelDrawn(*panel));
   const ScreenPixels screen;
   EXPECT_LT(screen.brightest(rootRect(*panel, Rect{{4, 4}, {60, 30}})), 60) << "no frame";
   EXPECT_LT(screen.brightest(rootRect(*panel, Rect{{10, 46}, {30, 12}})), 60) << "no width";

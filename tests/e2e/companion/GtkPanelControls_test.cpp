@@ -112,9 +112,10 @@ TEST(GtkPanelControls, ButtonClickActsAtOnceWhileAnotherWindowKeepsTheFocus) {
     EXPECT_EQ(c.button->isEnabled(), c.enabled);
     EXPECT_EQ(c.button->isHidden(), c.hidden);
   }
-  spinFor(0.2);
+  ASSERT_TRUE(panelDrawn(*panel));
   for (auto& c : cases) clickAt(*panel, middle(c.frame));
   EXPECT_TRUE(spinUntil([&] { return cases[0].presses == 1; })) << "the enabled button acts";
+  // A moment in which no second press, nor one of the others, may come.
   spinFor(0.3);
   EXPECT_EQ(cases[0].presses, 1) << "one click, one press";
   EXPECT_EQ(cases[1].presses, 0) << "a disabled button ignores the click";
@@ -123,7 +124,7 @@ TEST(GtkPanelControls, ButtonClickActsAtOnceWhileAnotherWindowKeepsTheFocus) {
   EXPECT_TRUE(other.hasInputFocus()) << "the panel never takes the keyboard focus";
 
   cases[1].button->setEnabled(true);
-  spinFor(0.1);
+  ASSERT_TRUE(panelDrawn(*panel));
   clickAt(*panel, middle(cases[1].frame));
   EXPECT_TRUE(spinUntil([&] { return cases[1].presses == 1; })) << "enabled again, it acts";
   EXPECT_EQ(x11::activeWindow(), other.window);
@@ -177,7 +178,7 @@ TEST(GtkPanelControls, SegmentClicksSelectAndReportOnlyTheUsersChoice) {
   seg->setSelected(-1);
   EXPECT_EQ(seg->selected(), -1);
   seg->setHidden(true);
-  spinFor(0.1);
+  ASSERT_TRUE(panelDrawn(*panel));
   clickAt(*panel, segmentMiddle(1));
   spinFor(0.3);
   EXPECT_EQ(reported.size(), 3u) << "a hidden selector ignores clicks";
@@ -195,9 +196,9 @@ TEST(GtkPanelControls, HoverCoversTheWholePanelWithItsControls) {
   Label* label = panel->addLabel(Font{12}, kWhite);
   label->setText("Working · 3/10");
   label->setFrame(Rect{{10, 50}, {120, 20}});
-  spinFor(0.1);
+  ASSERT_TRUE(panelDrawn(*panel));
   pointerTo(50, 50);
-  spinFor(0.2);
+  ASSERT_TRUE(xEventsHandled());
   const int entered = content.entered, exited = content.exited;
 
   pointerToPanel(*panel, {20, 10});
@@ -244,7 +245,7 @@ TEST(GtkPanelControls, DraggingTheBackgroundMovesAMovablePanel) {
   button->onPress = [&] { ++presses; };
   const Rect buttonFrame{{120, 80}, {90, 24}};
   button->setFrame(buttonFrame);
-  spinFor(0.2);
+  ASSERT_TRUE(panelDrawn(*panel));
 
   const auto drag = [&](Point local, int dx, int dy) {
     pointerToPanel(*panel, local);
@@ -253,10 +254,10 @@ TEST(GtkPanelControls, DraggingTheBackgroundMovesAMovablePanel) {
     xdotool({"mousedown", "1"});
     for (int step = 1; step <= 4; ++step) {
       pointerTo(x + dx * step / 4, y + dy * step / 4);
-      spinFor(0.05);
+      EXPECT_TRUE(xEventsHandled());
     }
     xdotool({"mouseup", "1"});
-    spinFor(0.3);
+    EXPECT_TRUE(xEventsHandled());
   };
 
   drag({30, 30}, 60, 40);
@@ -270,7 +271,7 @@ TEST(GtkPanelControls, DraggingTheBackgroundMovesAMovablePanel) {
   Label* label = panel->addLabel(Font{13}, kWhite);
   label->setText("Allow the shop list to be read?");
   label->setFrame(Rect{{10, 40}, {200, label->heightForWidth(200, 300)}});
-  spinFor(0.1);
+  ASSERT_TRUE(panelDrawn(*panel));
   drag({20, 46}, -30, 20);
   EXPECT_DOUBLE_EQ(panel->frame().origin.x, start.origin.x + 30) << "dragged by a label";
   EXPECT_DOUBLE_EQ(panel->frame().origin.y, start.origin.y - 60);
@@ -331,10 +332,10 @@ TEST(GtkPanelControls, DrawnViewDrawsAndTakesThePointerInItsOwnCoordinates) {
   list->setNeedsDisplay();
   EXPECT_TRUE(spinUntil([&] { return view.draws > draws; }));
   list->setHidden(true);
+  ASSERT_TRUE(panelDrawn(*panel));
   clickAt(*panel, {26, 38});
-  spinFor(0.3);
+  EXPECT_TRUE(spinUntil([&] { return content.downs == 1; })) << "the click went to the background";
   EXPECT_EQ(view.downs.size(), 1u) << "a hidden view takes no clicks";
-  EXPECT_EQ(content.downs, 1) << "the click went to the background";
 }
 
 }  // namespace

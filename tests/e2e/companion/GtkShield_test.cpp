@@ -81,7 +81,7 @@ TEST(GtkShield, ThePictureShowsInsideTheBorderAndClicksNeverReachTheWindowBelow)
   view.host = panel.get();
   panel->setLevel(3);
   panel->setNeedsDisplay();
-  spinFor(0.3);
+  ASSERT_TRUE(panelDrawn(*panel));
 
   saveScreenshot(std::string(QN_SHOT_DIR) + "/shield.png");
   {
@@ -97,7 +97,7 @@ TEST(GtkShield, ThePictureShowsInsideTheBorderAndClicksNeverReachTheWindowBelow)
   ASSERT_TRUE(spinUntil([&] { return hints == 1; }));
   EXPECT_EQ(view.hint, 1);
   panel->setNeedsDisplay();
-  spinFor(0.3);
+  ASSERT_TRUE(panelDrawn(*panel));
   saveScreenshot(std::string(QN_SHOT_DIR) + "/shield-hint.png");
   {
     const ScreenPixels screen;

@@ -159,6 +159,7 @@ TEST(GtkWorkerPorts, GtkWorkerWindowsGeometryAndRoles) {
   EXPECT_TRUE(ax().equal(ax().elementAttribute(app, "AXFocusedUIElement"), password));
   EXPECT_FALSE(ax().setBoolAttribute(main, "AXFocused", true)) << "a window cannot be focused";
   EXPECT_TRUE(ax().setBoolAttribute(entry, "AXFocused", true));
+  // A moment in which the worker must not take the keyboard.
   spinFor(0.5);
   EXPECT_TRUE(user.hasInputFocus());
   const AXRef focused = ax().elementAttribute(app, "AXFocusedUIElement");
@@ -543,6 +544,7 @@ TEST(GtkWorkerPortsEdges, ObserversSeeActivationUnhideAndEnd) {
   ASSERT_NE(againApp, nullptr);
   EXPECT_TRUE(againApp->hide());
   ASSERT_TRUE(spinUntil([&] { return againApp->isHidden(); }));
+  // Late news of the hiding, if any, comes in this moment and is not counted below.
   spinFor(0.3);
   seen.clear();
   EXPECT_TRUE(againApp->unhide());

@@ -173,8 +173,15 @@ TEST_F(ChromiumFixture, PeekShowsThePageBehindTheShieldWhichTakesTheClicks) {
       },
       5))
       << "the worker stands beside the tab";
-  // The capture arrives within a few ticks of 0.4 s.
-  spinFor(2.0);
+  // The capture arrives within a few ticks of 0.4 s. Until the shield is up the browser's own
+  // window shows the page there, and the shield shows a light picture area until the capture
+  // comes: the shield's green border, then the page's colour inside it.
+  EXPECT_TRUE(spinUntil([] {
+    const auto border = screenPixel(Point{441, 500});
+    const auto page = screenPixel(Point{890, 600});
+    return border[0] < 150 && border[1] > 190 && std::abs(page[0] - kPageRed) < 40 &&
+           std::abs(page[1] - kPageGreen) < 40 && std::abs(page[2] - kPageBlue) < 40;
+  }));
   saveScreenshot(std::string(QN_SHOT_DIR) + "/worker-peek.png");
   {
     const ScreenPixels screen;
@@ -240,6 +247,8 @@ TEST(WorkerDesktop, WorkingInTheShownWindowIsReportedAndAClosedWorkerIsLetGo) {
                near(frame->origin.x + frame->size.width / 2, 700, 30);
       },
       5));
+  // The companion learns of the activation on its own X connection, which the test cannot
+  // watch; a click before that is not the user working in the shown window.
   spinFor(0.3);
   pointerTo(int(frame->origin.x + frame->size.width / 2), int(frame->origin.y + 20));
   xdotool({"click", "1"});

@@ -6,8 +6,6 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
-#include <thread>
-
 #include "tests/e2e/gtk/TestDesktop.h"
 
 namespace qn::test {
@@ -99,15 +97,10 @@ class AlertsTest : public ::testing::Test {
 
 // Enter is pressed on the real keyboard path (XTEST), into the window the window manager focused.
 TEST_F(AlertsTest, ShowsTheAlertAndEnterChoosesTheFirstButton) {
-  std::thread keys;
-  int chosen =
-      run({AlertStyle::Warning, "Quit now?", "Threads keep running.", {"Quit", "Stay"}},
-          [&](GtkWidget*) {
-            keys = std::thread([] {
-              g_spawn_command_line_sync("xdotool key Return", nullptr, nullptr, nullptr, nullptr);
-            });
-          });
-  keys.join();
+  int chosen = run({AlertStyle::Warning, "Quit now?", "Threads keep running.", {"Quit", "Stay"}},
+                   [](GtkWidget*) {
+                     xdotool({"key", "Return"});
+                   });
 
   EXPECT_EQ(chosen, 0);
   EXPECT_EQ(shown.title, "QUENTRA");
@@ -175,16 +168,11 @@ TEST_F(AlertsTest, TheCheckBoxStartsOffAndReportsItsState) {
 
 // Enter on the real keyboard path chooses the first button; it does not toggle the box.
 TEST_F(AlertsTest, EnterWithACheckBoxStillChoosesTheFirstButton) {
-  std::thread keys;
   bool on = true;
   int chosen = runWithCheckBox({AlertStyle::Informational, "Move?", "", {"Move", "Not Now"}},
-                               "Don't ask again", &on, [&](GtkWidget*) {
-                                 keys = std::thread([] {
-                                   g_spawn_command_line_sync("xdotool key Return", nullptr, nullptr,
-                                                             nullptr, nullptr);
-                                 });
+                               "Don't ask again", &on, [](GtkWidget*) {
+                                 xdotool({"key", "Return"});
                                });
-  keys.join();
   EXPECT_EQ(chosen, 0);
   EXPECT_FALSE(on);
 }

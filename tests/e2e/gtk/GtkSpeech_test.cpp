@@ -167,6 +167,7 @@ TEST_F(SpeechPageTest, StopInSilenceGivesAFinalTextWithinTheDeadline) {
   show("/", page(speakingPage));
   ScopedEnv silentMicrophone("PULSE_SOURCE", "mic");
   ASSERT_EQ(ask(R"({cmd: "start", lang: "en"})", 20), (json{{"type", "started"}}));
+  // A second of silence dictated before the stop.
   spinFor(1);
   const auto stopped = Clock::now();
   post(R"({cmd: "stop"})");

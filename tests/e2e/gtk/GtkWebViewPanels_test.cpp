@@ -67,6 +67,7 @@ TEST_F(WebViewTest, AnAnswerGivenTwiceOrLateIsHarmless) {
   window.reset();
   view = nullptr;
   late(true);
+  // A moment in which a touch of the gone view would show.
   spinFor(0.2);
 }
 

@@ -68,9 +68,18 @@ TEST_F(WebViewTest, LoadsAPageFromLoopbackAndReportsTheFinishedLoad) {
 
 TEST_F(WebViewTest, AFailedLoadIsNotReportedAsFinished) {
   std::string unreachable = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/";
+  // The engine's own account of the end of the load, which it gives for a failed one too.
+  auto* engine = WEBKIT_WEB_VIEW(gtkView().widget());
+  bool ended = false;
+  const gulong handler = g_signal_connect(
+      engine, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* e) {
+        if (event == WEBKIT_LOAD_FINISHED) *e = true;
+      }),
+      &ended);
   view->loadURL(unreachable, 10);
   ASSERT_TRUE(spinUntil([&] { return !delegate.navigations.empty(); }));
-  spinFor(1);
+  EXPECT_TRUE(spinUntil([&] { return ended; }));
+  g_signal_handler_disconnect(engine, handler);
   EXPECT_EQ(delegate.finished, 0);
 
   show("/", page("<p>after the failure</p>"));
