@@ -18,6 +18,7 @@
 
 #include "platform/gtk/GtkWebView.h"
 
+#include <functional>
 #include <mutex>
 
 namespace qn {
@@ -182,28 +183,56 @@ void GtkWebView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
 
 // WebKitGTK has no per-request time-out; the network layer's own limits apply.
 void GtkWebView::loadURL(const std::string& url, double) {
-  lastHTML_.reset();
-  WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
-  webkit_web_view_load_request(view_, request);
-  g_object_unref(request);
+  startLoad([this, url] {
+    lastHTML_.reset();
+    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+    webkit_web_view_load_request(view_, request);
+    g_object_unref(request);
+  });
 }
 
 void GtkWebView::loadHTML(const std::string& html) {
-  lastHTML_ = html;
-  webkit_web_view_load_html(view_, html.c_str(), nullptr);
+  startLoad([this, html] {
+    lastHTML_ = html;
+    webkit_web_view_load_html(view_, html.c_str(), nullptr);
+  });
 }
 
 void GtkWebView::warmUp(const std::string& url) {
   lastHTML_.reset();
   warmUpURL_ = url;
+  warmUp_ = WarmUp::Loading;
   webkit_web_view_load_html(view_, "", url.c_str());
 }
 
-bool GtkWebView::isWarmUp(const gchar* uri) const {
-  return uri != nullptr && !warmUpURL_.empty() && warmUpURL_ == uri;
+// The engine reports a load cut short by the next one with the next one's address, so the two
+// cannot be told apart by their events. The warm-up document is given its few milliseconds instead:
+// a real load asked for meanwhile starts when it ends, which is when the page process is up and
+// the real load could start anyway.
+void GtkWebView::startLoad(std::function<void()> load) {
+  if (warmUp_ == WarmUp::Loading) {
+    loadAfterWarmUp_ = std::move(load);
+    return;
+  }
+  warmUp_ = WarmUp::None;
+  load();
 }
 
+void GtkWebView::endWarmUp() {
+  warmUp_ = WarmUp::Shown;
+  if (!loadAfterWarmUp_) return;
+  std::function<void()> load = std::move(loadAfterWarmUp_);
+  loadAfterWarmUp_ = nullptr;
+  startLoad(std::move(load));
+}
+
+bool GtkWebView::isWarmUp(const gchar* uri) const {
+  return warmUp_ == WarmUp::Loading && uri != nullptr && warmUpURL_ == uri;
+}
+
+// Until a real page has been asked for there is nothing to load again.
 void GtkWebView::reload() {
+  if (warmUp_ != WarmUp::None) return;
   webkit_web_view_reload(view_);
 }
 
@@ -253,20 +282,21 @@ void GtkWebView::executeEditingCommand(EditingCommand command) {
 }
 
 // WebKitGTK reports the end of every load, failed ones included (after "load-failed"); the port's
-// didFinishNavigation means a load that succeeded.
-void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+// didFinishNavigation means a load that succeeded. The warm-up document's events stay here.
+void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
-  if (self->isWarmUp(webkit_web_view_get_uri(view))) return;
+  if (self->warmUp_ != WarmUp::None) {
+    if (self->warmUp_ == WarmUp::Loading && event == WEBKIT_LOAD_FINISHED) self->endWarmUp();
+    return;
+  }
   if (event == WEBKIT_LOAD_STARTED) self->loadFailed_ = false;
   if (event == WEBKIT_LOAD_FINISHED && !self->loadFailed_) self->delegate().didFinishNavigation();
 }
 
 // Returning TRUE keeps WebKit's own error page out; the host shows its own.
-// A warm-up document cut short by the real page is no failure of the real page.
-gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*,
-                                  gpointer data) {
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
-  if (!self->isWarmUp(uri)) self->loadFailed_ = true;
+  if (self->warmUp_ == WarmUp::None) self->loadFailed_ = true;
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -34,7 +35,10 @@ class GtkWebView final : public WebView {
   void setBackdrop(Color color);
 
  private:
+  // The warm-up document's navigation, let through without asking the delegate.
   bool isWarmUp(const gchar* uri) const;
+  void startLoad(std::function<void()> load);
+  void endWarmUp();
   struct MessageHandler {
     GtkWebView* owner;
     std::string name;
@@ -79,8 +83,12 @@ class GtkWebView final : public WebView {
   bool loadFailed_ = false;
   bool drawsBackground_ = true;
   bool composited_ = true;
-  // The URL of the warm-up document; its loads and navigations stay inside the view.
+  // The warm-up document: loading, shown until the first real load, or done with. Its loads and
+  // navigations stay inside the view.
+  enum class WarmUp { None, Loading, Shown };
+  WarmUp warmUp_ = WarmUp::None;
   std::string warmUpURL_;
+  std::function<void()> loadAfterWarmUp_;
   // The document last given as text, while it is the page shown.
   std::optional<std::string> lastHTML_;
   gint64 lastTermination_ = 0;

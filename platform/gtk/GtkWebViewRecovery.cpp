@@ -37,8 +37,13 @@ void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminat
       self);
 }
 
-// A document given as text has no address to reload: it is given again.
+// A document given as text has no address to reload: it is given again. A page process that ends
+// before any real page was asked for ends the warm-up: the real load starts a new one.
 void GtkWebView::restorePage() {
+  if (warmUp_ != WarmUp::None) {
+    endWarmUp();
+    return;
+  }
   if (lastHTML_) {
     webkit_web_view_load_html(view_, lastHTML_->c_str(), nullptr);
   } else {

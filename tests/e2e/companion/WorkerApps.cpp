@@ -163,14 +163,24 @@ GtkWorker::GtkWorker(std::vector<std::string> options) {
   spawn.executable = QN_TEST_WINDOW;
   spawn.arguments = std::move(options);
   child = ChildProcess::spawn(spawn, nullptr);
-  if (!child) return;
-  spinUntil([&] {
-    const auto windows = x11::ClientCache::instance()->windowsOf(child->pid());
-    window_ = windows.empty() ? 0 : windows.front();
-    return window_ != 0;
-  });
+  if (!child) {
+    ADD_FAILURE() << "the test window did not start";
+    return;
+  }
+  // A loaded machine can take long to start a GTK program; every use of it needs its window.
+  constexpr double kStartSeconds = 60;
+  const bool listed = spinUntil(
+      [&] {
+        const auto windows = x11::ClientCache::instance()->windowsOf(child->pid());
+        window_ = windows.empty() ? 0 : windows.front();
+        return window_ != 0;
+      },
+      kStartSeconds);
   // Managed in full: the window manager has put it on a workspace and shown it.
-  if (window_ != 0) spinUntil([&] { return x11::desktopOf(window_) && x11::isViewable(window_); });
+  const bool shown =
+      listed &&
+      spinUntil([&] { return x11::desktopOf(window_) && x11::isViewable(window_); }, kStartSeconds);
+  if (!shown) ADD_FAILURE() << "the test window " << (listed ? "was never shown" : "never came");
 }
 
 GtkWorker::~GtkWorker() {

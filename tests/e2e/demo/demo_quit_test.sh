@@ -53,7 +53,8 @@ click_button() {
 
 "$app" --data-dir "$data" --port "$port" --socket "$socket" >"$work/shell.log" 2>&1 &
 shell_pid=$!
-wait_for 'grep -q "page event layout" "$log" 2>/dev/null'
+# A first start on a loaded machine: the engine, node and the page all start at once.
+wait_for 'grep -q "page event layout" "$log" 2>/dev/null' 600
 
 # Clicks the button until the condition holds: on a loaded machine the page may still move its
 # controls when the first click lands.

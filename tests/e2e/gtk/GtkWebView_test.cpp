@@ -121,6 +121,49 @@ TEST_F(WebViewTest, ARealLoadRightAfterTheWarmUpFinishesOnce) {
   EXPECT_EQ(view->currentURL(), server.url("/"));
 }
 
+// The engine reports the rest of a warm-up cut short by the real load under the real load's
+// address, at every stage the real load can arrive in. A page process lost during the warm-up
+// leaves the real load to start a new one.
+TEST_F(WebViewTest, ARealLoadDuringTheWarmUpFinishesOnceWithTheRealPage) {
+  struct Case {
+    WebKitLoadEvent stage;
+    bool pageProcessKilled;
+  };
+  for (const Case& c : {Case{WEBKIT_LOAD_STARTED, false}, Case{WEBKIT_LOAD_COMMITTED, false},
+                        Case{WEBKIT_LOAD_STARTED, true}}) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " killed " << c.pageProcessKilled);
+    delegate.finished = 0;
+    server.serve("/", page("<script>report('real page')</script>"));
+    struct Trigger {
+      Case when;
+      WebView* view;
+      std::string url;
+      bool fired = false;
+    } trigger{c, view, server.url("/")};
+    auto* engine = WEBKIT_WEB_VIEW(gtkView().widget());
+    const gulong handler = g_signal_connect(
+        engine, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, Trigger* t) {
+          if (t->fired || event != t->when.stage) return;
+          t->fired = true;
+          t->view->reload();
+          t->view->loadURL(t->url, 10);
+          if (t->when.pageProcessKilled) {
+            for (pid_t pid : pageProcesses()) kill(pid, SIGKILL);
+          }
+        }),
+        &trigger);
+    view->warmUp(server.url("/.warm"));
+    EXPECT_EQ(nextMessage(), "\"real page\"");
+    ASSERT_TRUE(spinUntil([&] { return delegate.finished >= 1; }));
+    g_signal_handler_disconnect(engine, handler);
+    spinFor(0.3);
+    EXPECT_TRUE(trigger.fired);
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_EQ(view->currentURL(), server.url("/"));
+    EXPECT_FALSE(asked(server, "/.warm"));
+  }
+}
+
 // A document loaded from a string has no base URL; WebKitGTK then calls it "about:blank".
 // This machine has no GPU render node: GL compositing would run on a software renderer.
 TEST_F(WebViewTest, TheEngineIsSetUpForOneLocalPage) {
