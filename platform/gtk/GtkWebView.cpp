@@ -3,8 +3,8 @@
 //   [x] developer extras, media playback without a gesture, media stream, no background of its
 //       own (transparent, or the window's colour where the engine cannot draw a transparent view)
 //   [x] throttling of hidden pages, as far as WebKitGTK has it (see settingsFor)
-//   [x] engine settings for a quick start: no GL compositing without a GPU, the document-viewer
-//       cache model, no spell checking
+//   [x] engine settings for a quick start: no GL compositing and no DMA-BUF renderer without a
+//       GPU, the document-viewer cache model, no spell checking
 //   [x] script message handlers, bodies delivered as JSON text
 //   [ ] the posting frame's origin: WebKitGTK 4.1 does not tell it, the page's host is given
 //   [x] loadURL, loadHTML (no base URL: the page is "about:blank"), reload, currentURL, scripts
@@ -78,6 +78,11 @@ bool rendersInSoftware() {
 void configureEngine() {
   static std::once_flag configured;
   std::call_once(configured, [] {
+    // Without a GPU the engine's DMA-BUF renderer has no buffers to share: the page is drawn in
+    // software either way. Setting it up loads the GL drivers into this process when the engine
+    // starts, which holds back the first page by tens of milliseconds. A choice already made in
+    // the environment stays.
+    if (rendersInSoftware()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     WebKitWebContext* context = webkit_web_context_get_default();
     // One page, served from this machine: a browser's memory, disk and back-forward caches cost
     // start-up time and memory here and save nothing.
@@ -201,19 +206,22 @@ void GtkWebView::loadHTML(const std::string& html) {
 void GtkWebView::warmUp(const std::string& url) {
   lastHTML_.reset();
   warmUpURL_ = url;
-  warmUp_ = WarmUp::Loading;
+  warmUp_ = WarmUp::Pending;
+  supersededWarmUp_ = false;
   webkit_web_view_load_html(view_, "", url.c_str());
 }
 
-// The engine reports a load cut short by the next one with the next one's address, so the two
-// cannot be told apart by their events. The warm-up document is given its few milliseconds instead:
-// a real load asked for meanwhile starts when it ends, which is when the page process is up and
-// the real load could start anyway.
+// The engine reports the rest of a warm-up cut short by the next load under the next load's
+// address, so once under way the two cannot be told apart by their events. Until the engine asks
+// about the warm-up's navigation the real load simply takes its place (the warm-up's navigation,
+// if still asked about, is then refused). Once under way the warm-up is given its few
+// milliseconds, and a real load asked for meanwhile starts when it ends.
 void GtkWebView::startLoad(std::function<void()> load) {
   if (warmUp_ == WarmUp::Loading) {
     loadAfterWarmUp_ = std::move(load);
     return;
   }
+  if (warmUp_ == WarmUp::Pending) supersededWarmUp_ = true;
   warmUp_ = WarmUp::None;
   load();
 }
@@ -226,8 +234,20 @@ void GtkWebView::endWarmUp() {
   startLoad(std::move(load));
 }
 
-bool GtkWebView::isWarmUp(const gchar* uri) const {
-  return warmUp_ == WarmUp::Loading && uri != nullptr && warmUpURL_ == uri;
+// The page process handles loads in order: any other navigation asked about means a superseded
+// warm-up will not be.
+std::optional<bool> GtkWebView::decideWarmUpNavigation(const gchar* uri) {
+  if (uri == nullptr || warmUpURL_.empty() || warmUpURL_ != uri) {
+    supersededWarmUp_ = false;
+    return std::nullopt;
+  }
+  if (supersededWarmUp_) {
+    supersededWarmUp_ = false;
+    return false;
+  }
+  if (warmUp_ != WarmUp::Pending) return std::nullopt;
+  warmUp_ = WarmUp::Loading;
+  return true;
 }
 
 // Until a real page has been asked for there is nothing to load again.
@@ -286,7 +306,7 @@ void GtkWebView::executeEditingCommand(EditingCommand command) {
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
   if (self->warmUp_ != WarmUp::None) {
-    if (self->warmUp_ == WarmUp::Loading && event == WEBKIT_LOAD_FINISHED) self->endWarmUp();
+    if (self->warmUp_ != WarmUp::Shown && event == WEBKIT_LOAD_FINISHED) self->endWarmUp();
     return;
   }
   if (event == WEBKIT_LOAD_STARTED) self->loadFailed_ = false;

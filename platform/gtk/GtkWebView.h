@@ -35,8 +35,9 @@ class GtkWebView final : public WebView {
   void setBackdrop(Color color);
 
  private:
-  // The warm-up document's navigation, let through without asking the delegate.
-  bool isWarmUp(const gchar* uri) const;
+  // For the warm-up document's navigation: whether to let it through (the delegate is not
+  // asked). None for any other navigation.
+  std::optional<bool> decideWarmUpNavigation(const gchar* uri);
   void startLoad(std::function<void()> load);
   void endWarmUp();
   struct MessageHandler {
@@ -83,10 +84,12 @@ class GtkWebView final : public WebView {
   bool loadFailed_ = false;
   bool drawsBackground_ = true;
   bool composited_ = true;
-  // The warm-up document: loading, shown until the first real load, or done with. Its loads and
-  // navigations stay inside the view.
-  enum class WarmUp { None, Loading, Shown };
+  // The warm-up document: asked for, let through by the navigation policy (its load events then
+  // come), shown until the first real load, or done with. Its loads and navigations stay inside
+  // the view. A warm-up a real load took the place of before it was under way is superseded.
+  enum class WarmUp { None, Pending, Loading, Shown };
   WarmUp warmUp_ = WarmUp::None;
+  bool supersededWarmUp_ = false;
   std::string warmUpURL_;
   std::function<void()> loadAfterWarmUp_;
   // The document last given as text, while it is the page shown.

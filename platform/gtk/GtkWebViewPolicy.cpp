@@ -51,8 +51,9 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (self->isWarmUp(uri) ||
-          delegate.decideNavigation(toAction(action, true)) == PolicyDecision::Allow) {
+      const std::optional<bool> warmUp = self->decideWarmUpNavigation(uri);
+      if (warmUp ? *warmUp
+                 : delegate.decideNavigation(toAction(action, true)) == PolicyDecision::Allow) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);

@@ -109,8 +109,9 @@ TEST_F(WebViewTest, AWarmUpNeverReachesTheDelegateOrTheNetwork) {
   EXPECT_FALSE(asked(server, "/.warm"));
 }
 
-// The real page may come while the warm-up document is still loading: cutting it short is
-// neither a failure nor a second finished load.
+// The real page may come before the warm-up document is under way: it takes the warm-up's place
+// (the engine still asks about the warm-up's navigation, which the delegate never hears of), and
+// that is neither a failure nor a second finished load.
 TEST_F(WebViewTest, ARealLoadRightAfterTheWarmUpFinishesOnce) {
   server.serve("/", page("<p>at once</p>"));
   view->warmUp(server.url("/.warm"));
@@ -119,6 +120,8 @@ TEST_F(WebViewTest, ARealLoadRightAfterTheWarmUpFinishesOnce) {
   spinFor(0.5);
   EXPECT_EQ(delegate.finished, 1);
   EXPECT_EQ(view->currentURL(), server.url("/"));
+  ASSERT_EQ(delegate.navigations.size(), 1u);
+  EXPECT_EQ(delegate.navigations[0].url, server.url("/"));
 }
 
 // The engine reports the rest of a warm-up cut short by the real load under the real load's
