@@ -16,6 +16,7 @@ const DesktopTexts& DesktopTexts::firstDesktop() {
       {"这台 Mac 不支持该语言的本机听写",
        "On-device dictation for this language isn't available on this Mac."},
       {"麦克风启动失败：", "Couldn't start the microphone: "},
+      {"macOS AI 编程智能体统一管理面板。", "One panel for all your AI coding agents on macOS."},
   };
   return texts;
 }
@@ -38,6 +39,7 @@ const DesktopTexts& DesktopTexts::linuxDesktop() {
       {"这台电脑不支持该语言的本机听写",
        "On-device dictation for this language isn't available on this computer."},
       {"麦克风启动失败：", "Couldn't start the microphone: "},
+      {"Linux AI 编程智能体统一管理面板。", "One panel for all your AI coding agents on Linux."},
   };
   return texts;
 }

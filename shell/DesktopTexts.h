@@ -4,8 +4,8 @@
 
 namespace qn {
 
-// The shell's texts that send the user to the desktop's own things (a button of the window, a
-// settings page), in both languages. The desktop the shell was first written for names its
+// The shell's texts that name the desktop's own things (a button of the window, a settings page,
+// the system itself), in both languages. The desktop the shell was first written for names its
 // own; a Linux desktop has others.
 struct DesktopTexts {
   struct Text {
@@ -21,6 +21,8 @@ struct DesktopTexts {
   Text microphoneDenied;
   Text dictationUnavailable;
   Text microphoneFailed;
+  // About's line on what the shell is for, which names the system it runs on.
+  Text tagline;
 
   static const DesktopTexts& firstDesktop();
   static const DesktopTexts& linuxDesktop();

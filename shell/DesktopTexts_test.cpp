@@ -24,9 +24,10 @@ TEST(DesktopTexts, TheLinuxTextsNameNoMacThings) {
   const DesktopTexts& onLinux = DesktopTexts::linuxDesktop();
   for (const DesktopTexts::Text* text :
        {&onLinux.closeWindowOnly, &onLinux.speechDenied, &onLinux.microphoneDenied,
-        &onLinux.dictationUnavailable}) {
+        &onLinux.dictationUnavailable, &onLinux.tagline}) {
     for (const std::string& said : {text->zh, text->en}) {
       EXPECT_EQ(said.find("Mac"), std::string::npos) << said;
+      EXPECT_EQ(said.find("mac"), std::string::npos) << said;
       EXPECT_EQ(said.find("System Settings"), std::string::npos) << said;
       EXPECT_EQ(said.find("系统设置"), std::string::npos) << said;
       EXPECT_EQ(said.find("red button"), std::string::npos) << said;

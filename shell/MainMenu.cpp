@@ -125,10 +125,10 @@ void AppDelegate::showAbout() {
   AlertOptions about;
   about.style = AlertStyle::Informational;
   about.message = "QUENTRA";
-  about.informative = ShellLang::t(
-      "版本 " + version + " (build " + build + ")\n\nmacOS AI 编程智能体统一管理面板。",
-      "Version " + version + " (build " + build +
-          ")\n\nOne panel for all your AI coding agents on macOS.");
+  const DesktopTexts::Text& tagline = ports_.texts.tagline;
+  about.informative =
+      ShellLang::t("版本 " + version + " (build " + build + ")\n\n" + tagline.zh,
+                   "Version " + version + " (build " + build + ")\n\n" + tagline.en);
   about.buttons = {ShellLang::t("好", "OK")};
   about.iconPath = bundleIconPath();
   ports_.alerts.runModal(about);

@@ -207,10 +207,11 @@ TEST_F(MainMenuTest, ItemsOpenTheBrowserTheLogsFolderAndTheAboutAlert) {
             std::string::npos);
   EXPECT_TRUE(test::screenShows("#7CF2C4", dir_.file("about.png")));
 
-  // The bundle's own version and build, which the development build sets to 0.1.0 and 1.
+  // The bundle's own version and build, which the development build sets to 0.1.0 and 1, and
+  // the system it runs on.
   EXPECT_NE(
       std::find(texts.begin(), texts.end(),
-                "Version 0.1.0 (build 1)\n\nOne panel for all your AI coding agents on macOS."),
+                "Version 0.1.0 (build 1)\n\nOne panel for all your AI coding agents on Linux."),
       texts.end());
   // A quit the system asks for does not wait for the alert to be answered.
   const auto servicePid = parseInt32(readFile(dataDir_ + "/service.pid").value_or(""));
