@@ -38,6 +38,13 @@ const STYLE = `
     .row { display: flex; flex-wrap: wrap; align-items: center; gap: 4px; }
     .hint { color: #8e8e93; font-size: 13px; margin: 4px 0; }
     .state { font-family: ui-monospace, Menlo, monospace; }
+    /* Lists (jobs, threads): a row a line, the name and state as wide as they are, the last line
+       cut short rather than broken, the buttons together at the end. */
+    table.list { table-layout: auto; }
+    table.list th, table.list td { width: auto; white-space: nowrap; word-break: normal;
+      padding-right: 12px; }
+    table.list td.last { width: 100%; max-width: 0; overflow: hidden; text-overflow: ellipsis; }
+    table.list td.actions { padding-right: 0; text-align: right; }
     #events { max-height: 180px; overflow: auto; background: #2c2c2e; border-radius: 8px;
       padding: 8px; }
     #heard { min-height: 1.5em; background: #2c2c2e; border-radius: 8px; padding: 6px 8px; }
@@ -58,7 +65,8 @@ const SCRIPT = `
   async function loadThreads() {
     const r = await fetch('/api/threads').then((x) => x.json()).catch(() => ({ threads: [] }));
     const rows = r.threads.map((t) => '<tr><th>' + esc(t.name) + '</th><td class="state">' +
-      esc(t.state) + '</td><td>' + esc(t.last || '') + '</td><td>' +
+      esc(t.state) + '</td><td class="last" title="' + esc(t.last || '') + '">' + esc(t.last || '') +
+      '</td><td class="actions">' +
       (t.state === 'waiting' ? '<button data-answer="' + esc(t.name) + '">Answer yes</button>' : '') +
       '<button data-stop="' + esc(t.name) + '">Stop</button></td></tr>');
     $('threads').innerHTML = rows.join('') ||
@@ -87,8 +95,9 @@ const SCRIPT = `
       : 'No browser is installed: the mirror shows pictures drawn by the service. ' +
         'Installing chromium would make it a real browser.';
     $('jobs').innerHTML = (s.jobs || []).map((j) => '<tr><th>' + esc(j.title) + '</th>' +
-      '<td class="state">' + esc(j.state) + '</td><td>' + j.done + '/' + j.total + '</td><td>' +
-      esc(j.detail_en || j.detail) + (j.note ? ' (' + esc(j.note) + ')' : '') + '</td></tr>')
+      '<td class="state">' + esc(j.state) + '</td><td>' + j.done + '/' + j.total +
+      '</td><td class="last">' + esc(j.detail_en || j.detail) +
+      (j.note ? ' (' + esc(j.note) + ')' : '') + '</td></tr>')
       .join('');
   }
   async function refreshDemo() {
@@ -213,12 +222,12 @@ function renderPage({ port, dataDir, tmuxSocket, ttydPort, pid }) {
       <button id="mirror-on" class="needs-job" disabled>Live view</button>
     </div>
     <p class="hint" id="browser-hint"></p>
-    <table id="jobs"></table>
+    <table id="jobs" class="list"></table>
     <h2>What the companion says</h2>
     <pre id="events"></pre>
     <h2>AI threads</h2>
     <div class="row"><button id="thread-start">Start a demo thread</button></div>
-    <table id="threads"></table>
+    <table id="threads" class="list"></table>
     <h2>Dictation</h2>
     <div id="dictation" hidden>
       <div class="row"><button id="speak">Dictate</button><button id="speak-stop">Stop</button></div>
