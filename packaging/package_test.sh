@@ -44,6 +44,7 @@ depends=$(field Depends)
 for dependency in nodejs tmux libgtk-3-0 libwebkit2gtk-4.1-0 libatspi2.0-0 libturbojpeg0; do
   check "depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
 done
+check "recommends an emoji font" [ "$(field Recommends)" = fonts-noto-color-emoji ]
 bundle=./opt/quentra/QUENTRA.app/Contents
 for file in "$bundle/Info.json" "$bundle/MacOS/QUENTRA" "$bundle/Resources/bin/brinket" \
   "$bundle/Resources/app/server.js" "$bundle/Resources/app/macapp/update_helper.sh" \

@@ -18,7 +18,7 @@ packages=(
   # library; the recorded speech and the recogniser's own command-line tool for the tests.
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev pulseaudio-utils
   pocketsphinx pocketsphinx-testdata
-  libicu-dev tmux procps fonts-wqy-microhei libglib2.0-bin curl
+  libicu-dev tmux procps fonts-wqy-microhei fonts-noto-color-emoji libglib2.0-bin curl
   # The application icon rendered at build time, and the Debian package.
   librsvg2-bin icnsutils dpkg-dev
 )
