@@ -57,6 +57,10 @@ check "the launcher runs the bundle" has "./usr/bin/quentra -> /opt/quentra/QUEN
 check "the bundle runs the system's node" has "$bundle/Resources/node/bin/node -> /usr/bin/node"
 check "nothing from the build tree" bash -c "! grep -q -- '$build' <<<\"\$1\"" _ "$contents"
 dpkg-deb -x "$deb" "$work/root"
+for program in MacOS/QUENTRA Resources/bin/brinket; do
+  check "$program ships without debugging information" \
+    bash -c '! readelf -S "$1" | grep -q debug_info' _ "$work/root/opt/quentra/QUENTRA.app/Contents/$program"
+done
 entry=$work/root/usr/share/applications/quentra.desktop
 for line in "Exec=/usr/bin/quentra %u" "MimeType=x-scheme-handler/quentra;" "Icon=quentra" \
   "X-QUENTRA-Bundle=/opt/quentra/QUENTRA.app"; do
