@@ -100,6 +100,13 @@ GtkWebView::GtkWebView(const WebViewConfig& config) : content_(webkit_user_conte
   view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager", content_, nullptr)));
   g_object_unref(settings);
+  // Made after the view is built: building it with the engine's own policy sets up the display's
+  // GL once, before the first page process is started, so the engine need not do it while that
+  // process waits for its first answers.
+  if (rendersInSoftware()) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   drawsBackground_ = config.drawsBackground;
   composited_ =
       webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
@@ -143,10 +150,6 @@ WebKitSettings* GtkWebView::settingsFor(const WebViewConfig& config) {
   // WebKitGTK keeps hidden pages running; the nearest thing to the asked-for throttling is the
   // slowing of a hidden page's timers, made explicit here rather than left to the default.
   if (config.throttleWhenInactive) enableFeature(settings, "HiddenPageDOMTimerThrottling");
-  if (rendersInSoftware()) {
-    webkit_settings_set_hardware_acceleration_policy(settings,
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   return settings;
 }
 
