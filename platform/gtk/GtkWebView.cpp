@@ -61,7 +61,7 @@ void enableFeature(WebKitSettings* settings, const char* identifier) {
 
 // Without a GPU the engine's accelerated compositing runs on a software GL renderer, which costs
 // start-up and paint time; its plain software path is faster there. The window shows a document.
-bool rendersInSoftware() {
+bool findsNoGpu() {
   const gchar* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
   if (forced && *forced && g_strcmp0(forced, "0") != 0) return true;
   GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
@@ -72,6 +72,12 @@ bool rendersInSoftware() {
   }
   g_dir_close(devices);
   return !renderNode;
+}
+
+// Asked once: the engine is set up for one answer.
+bool rendersInSoftware() {
+  static const bool software = findsNoGpu();
+  return software;
 }
 
 // Settings of the engine as a whole, made before its first page process starts.
