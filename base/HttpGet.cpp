@@ -1,12 +1,12 @@
 #include "base/HttpGet.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "base/Curl.h"
 
 namespace qn {
 
@@ -17,30 +17,26 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 HttpResult httpGet(const std::string& url, double timeoutSeconds) {
-  initialiseCurlOnce();
   HttpResult result;
-  CURL* curl = curl_easy_init();
+  const Curl* lib = Curl::library();
+  if (lib == nullptr) return result;
+  CURL* curl = lib->easyInit();
   if (curl == nullptr) return result;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
-  const CURLcode code = curl_easy_perform(curl);
+  lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easySetopt(curl, CURLOPT_NOPROXY, "*");
+  lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+  lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+  lib->easySetopt(curl, CURLOPT_WRITEDATA, &result.body);
+  const CURLcode code = lib->easyPerform(curl);
   switch (code) {
     case CURLE_OK:
       result.kind = HttpResult::Kind::Response;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+      lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
       break;
     case CURLE_COULDNT_CONNECT:
       result.kind = HttpResult::Kind::Refused;
@@ -53,7 +49,7 @@ HttpResult httpGet(const std::string& url, double timeoutSeconds) {
       break;
   }
   if (code != CURLE_OK) result.body.clear();
-  curl_easy_cleanup(curl);
+  lib->easyCleanup(curl);
   return result;
 }
 

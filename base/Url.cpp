@@ -1,9 +1,8 @@
 #include "base/Url.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 
+#include "base/Curl.h"
 #include "base/Text.h"
 
 namespace qn {
@@ -34,11 +33,11 @@ bool hasForbiddenCharacter(std::string_view text) {
 
 using Handle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
-std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+std::optional<std::string> part(const Curl& lib, CURLU* handle, CURLUPart which) {
   char* value = nullptr;
-  if (curl_url_get(handle, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+  if (lib.urlGet(handle, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
   std::string text(value);
-  curl_free(value);
+  lib.free(value);
   return text;
 }
 
@@ -68,18 +67,21 @@ std::optional<Url> Url::parse(std::string_view text) {
   const std::string_view rest = text.substr(colon + 1);
   if (!rest.starts_with("/")) return opaque(toLowerAscii(text.substr(0, colon)), rest);
 
-  Handle handle(curl_url(), curl_url_cleanup);
+  // Without the parser no URL with an authority is read: none is taken for what it is not.
+  const Curl* lib = Curl::library();
+  if (lib == nullptr) return std::nullopt;
+  Handle handle(lib->url(), lib->urlCleanup);
   if (!handle) return std::nullopt;
   const std::string whole(text);
-  if (curl_url_set(handle.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+  if (lib->urlSet(handle.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
       CURLUE_OK)
     return std::nullopt;
   Url url;
-  url.scheme = part(handle.get(), CURLUPART_SCHEME).value_or("");
-  url.host = part(handle.get(), CURLUPART_HOST);
-  url.port = part(handle.get(), CURLUPART_PORT);
-  url.path = part(handle.get(), CURLUPART_PATH).value_or("");
-  url.query = part(handle.get(), CURLUPART_QUERY);
+  url.scheme = part(*lib, handle.get(), CURLUPART_SCHEME).value_or("");
+  url.host = part(*lib, handle.get(), CURLUPART_HOST);
+  url.port = part(*lib, handle.get(), CURLUPART_PORT);
+  url.path = part(*lib, handle.get(), CURLUPART_PATH).value_or("");
+  url.query = part(*lib, handle.get(), CURLUPART_QUERY);
   return url;
 }
 

@@ -41,7 +41,7 @@ has() { grep -qxF -- "$1" <<<"$contents"; }
 check "package name" [ "$(field Package)" = quentra ]
 check "architecture" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 depends=$(field Depends)
-for dependency in nodejs tmux libgtk-3-0 libwebkit2gtk-4.1-0 libatspi2.0-0 libturbojpeg0; do
+for dependency in nodejs tmux libcurl4 libgtk-3-0 libwebkit2gtk-4.1-0 libatspi2.0-0 libturbojpeg0; do
   check "depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
 done
 check "recommends an emoji font" [ "$(field Recommends)" = fonts-noto-color-emoji ]
