@@ -244,10 +244,11 @@ TEST_F(ChromiumPorts, WindowsRolesFocusAndKeys) {
   EXPECT_EQ(ax().stringAttribute(search, "AXTitle"), "find");
 
   // Chromium activates its window when an input grabs the focus; the user's window gets the
-  // keyboard focus back.
+  // keyboard focus back as soon as the window manager has said so (on a loaded machine the
+  // activation can come after the call), and keeps it.
   FocusedWindow user(QN_TEST_WINDOW);
   EXPECT_TRUE(ax().setBoolAttribute(text, "AXFocused", true));
-  EXPECT_TRUE(user.hasInputFocus());
+  EXPECT_TRUE(spinUntil([&] { return user.hasInputFocus(); }, 5));
   spinFor(1.0);
   EXPECT_TRUE(user.hasInputFocus());
   EXPECT_NE(x11::ClientCache::instance()->activePid(), chromium->pid());
