@@ -115,7 +115,9 @@ TEST_F(MainWindowTest, TheCloseButtonHidesAndPresentBringsItBack) {
 
   EXPECT_TRUE(spinUntil([&] { return !window->isVisible(); }));
   EXPECT_TRUE(spinUntil([&] { return !infoOf(id).viewable; }));
-  EXPECT_EQ(findXWindow("QN close"), id);
+  // The same X window, still there: the window manager hands a closed window back to the root
+  // window, and a search made meanwhile can miss it.
+  EXPECT_TRUE(spinUntil([&] { return findXWindow("QN close") == id; }));
 
   window->present();
 

@@ -60,10 +60,16 @@ TEST_F(WebHostTest, OpenLogOnTheErrorPageOpensTheLogWithTheDefaultApplication) {
       test::eventually([&] { return test::screenShows("#0A84FF", dir_.file("error.png")); }, 20));
   const auto windows = test::shellWindowsOnceThere(1);
   ASSERT_EQ(windows.size(), 1u);
-  // The page's first link, "Open Log", followed from the keyboard.
-  test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", windows[0]});
-  test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Return"});
-  EXPECT_TRUE(test::eventually([&] { return fileExists(opened); }, 10));
+  // The page's first link, "Open Log", followed from the keyboard. On a loaded machine the keys
+  // can come before the page has the keyboard and go nowhere; both keys land together or
+  // neither does, so they are sent again only when nothing was opened.
+  bool followed = false;
+  for (int attempt = 0; attempt < 3 && !followed; ++attempt) {
+    test::toolOutput({"/usr/bin/xdotool", "windowactivate", "--sync", windows[0]});
+    test::toolOutput({"/usr/bin/xdotool", "key", "--clearmodifiers", "Tab", "Return"});
+    followed = test::eventually([&] { return fileExists(opened); }, 10);
+  }
+  EXPECT_TRUE(followed);
   // A local file reaches the application as its path.
   EXPECT_EQ(readFile(opened).value_or(""), dataDir_ + "/logs/server.log\n");
   EXPECT_TRUE(test::screenShows("#0A84FF", dir_.file("still.png"))) << "the view did not navigate";
