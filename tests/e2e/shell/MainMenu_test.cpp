@@ -205,7 +205,9 @@ TEST_F(MainMenuTest, ItemsOpenTheBrowserTheLogsFolderAndTheAboutAlert) {
   // colour shows.
   EXPECT_NE(test::toolOutput({"/usr/bin/xprop", "-id", windowOf(), "_NET_WM_ICON"}).find("Icon ("),
             std::string::npos);
-  EXPECT_TRUE(test::screenShows("#7CF2C4", dir_.file("about.png")));
+  // The alert is listed on the accessibility bus a moment before it is drawn.
+  EXPECT_TRUE(
+      test::eventually([&] { return test::screenShows("#7CF2C4", dir_.file("about.png")); }, 10));
 
   // The bundle's own version and build, which the development build sets to 0.1.0 and 1, and
   // the system it runs on.
