@@ -41,10 +41,11 @@ has() { grep -qxF -- "$1" <<<"$contents"; }
 check "package name" [ "$(field Package)" = quentra ]
 check "architecture" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 depends=$(field Depends)
-for dependency in nodejs tmux libcurl4 libgtk-3-0 libwebkit2gtk-4.1-0 libatspi2.0-0 libturbojpeg0; do
+for dependency in nodejs tmux libcurl4 libpocketsphinx3 libpulse0 libgtk-3-0 libwebkit2gtk-4.1-0 libatspi2.0-0 libturbojpeg0; do
   check "depends on $dependency" grep -q "\\b$dependency\\b" <<<"$depends"
 done
-check "recommends an emoji font" [ "$(field Recommends)" = fonts-noto-color-emoji ]
+check "recommends an emoji font and the speech model" \
+  [ "$(field Recommends)" = "fonts-noto-color-emoji, pocketsphinx-en-us" ]
 bundle=./opt/quentra/QUENTRA.app/Contents
 for file in "$bundle/Info.json" "$bundle/MacOS/QUENTRA" "$bundle/Resources/bin/brinket" \
   "$bundle/Resources/app/server.js" "$bundle/Resources/app/macapp/update_helper.sh" \
@@ -60,6 +61,10 @@ dpkg-deb -x "$deb" "$work/root"
 for program in MacOS/QUENTRA Resources/bin/brinket; do
   check "$program ships without debugging information" \
     bash -c '! readelf -S "$1" | grep -q debug_info' _ "$work/root/opt/quentra/QUENTRA.app/Contents/$program"
+  # Opened when first needed: their libraries must not load before the program's start.
+  check "$program links neither libcurl nor the recogniser nor the sound server's client" \
+    bash -c '! readelf -d "$1" | grep -E "NEEDED.*(libcurl|libpocketsphinx|libsphinxbase|libpulse)"' \
+    _ "$work/root/opt/quentra/QUENTRA.app/Contents/$program"
 done
 entry=$work/root/usr/share/applications/quentra.desktop
 for line in "Exec=/usr/bin/quentra %u" "MimeType=x-scheme-handler/quentra;" "Icon=quentra" \

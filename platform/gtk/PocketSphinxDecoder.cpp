@@ -15,9 +15,51 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+
+#include "base/LateLibrary.h"
 
 namespace qn {
 namespace {
+
+// The recogniser's calls. Its libraries and theirs (a dozen, the numeric ones among them) are
+// opened the first time a model is loaded rather than when the program starts.
+struct PocketSphinx {
+  decltype(&cmd_ln_init) cmdLnInit;
+  decltype(&cmd_ln_free_r) cmdLnFree;
+  decltype(&ps_args) args;
+  decltype(&ps_init) init;
+  decltype(&ps_free) free;
+  decltype(&ps_start_utt) startUtt;
+  decltype(&ps_process_raw) processRaw;
+  decltype(&ps_get_in_speech) getInSpeech;
+  decltype(&ps_end_utt) endUtt;
+  decltype(&ps_get_hyp) getHyp;
+};
+
+// Debian 12's libpocketsphinx3; the command-line calls come from the sphinxbase it needs.
+std::optional<PocketSphinx> openPocketSphinx() {
+  LateLibrary library("libpocketsphinx.so.3");
+  PocketSphinx calls{};
+  library.bind(calls.cmdLnInit, "cmd_ln_init");
+  library.bind(calls.cmdLnFree, "cmd_ln_free_r");
+  library.bind(calls.args, "ps_args");
+  library.bind(calls.init, "ps_init");
+  library.bind(calls.free, "ps_free");
+  library.bind(calls.startUtt, "ps_start_utt");
+  library.bind(calls.processRaw, "ps_process_raw");
+  library.bind(calls.getInSpeech, "ps_get_in_speech");
+  library.bind(calls.endUtt, "ps_end_utt");
+  library.bind(calls.getHyp, "ps_get_hyp");
+  if (!library.complete()) return std::nullopt;
+  return calls;
+}
+
+// Null when the library cannot be opened; asked again, the answer stays.
+const PocketSphinx* pocketSphinx() {
+  static const std::optional<PocketSphinx> calls = openPocketSphinx();
+  return calls ? &*calls : nullptr;
+}
 
 // The command-line tool decodes files in pieces of this many samples and looks for the end of
 // speech after each; doing the same keeps the utterance boundaries, and so the text, its own.
@@ -49,17 +91,22 @@ std::unique_ptr<PocketSphinxDecoder> PocketSphinxDecoder::load(const PocketSphin
     error = "the speech model is not installed (" + model.acousticModel + ")";
     return nullptr;
   }
+  const PocketSphinx* ps = pocketSphinx();
+  if (ps == nullptr) {
+    error = "the speech recogniser's library (libpocketsphinx3) cannot be opened";
+    return nullptr;
+  }
   // The library's own log goes nowhere: the shell's output is its diagnostic log.
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel.c_str(),
-                                 "-lm", model.languageModel.c_str(), "-dict",
-                                 model.dictionary.c_str(), "-logfn", "/dev/null", nullptr);
+  cmd_ln_t* config = ps->cmdLnInit(nullptr, ps->args(), TRUE, "-hmm", model.acousticModel.c_str(),
+                                   "-lm", model.languageModel.c_str(), "-dict",
+                                   model.dictionary.c_str(), "-logfn", "/dev/null", nullptr);
   if (config == nullptr) {
     error = "the speech model's settings were refused";
     return nullptr;
   }
-  ps_decoder_t* decoder = ps_init(config);
+  ps_decoder_t* decoder = ps->init(config);
   if (decoder == nullptr) {
-    cmd_ln_free_r(config);
+    ps->cmdLnFree(config);
     error = "the speech model could not be loaded (" + model.acousticModel + ")";
     return nullptr;
   }
@@ -71,14 +118,14 @@ PocketSphinxDecoder::PocketSphinxDecoder(ps_decoder_s* decoder, cmd_ln_s* config
 
 PocketSphinxDecoder::~PocketSphinxDecoder() {
   abandon();
-  ps_free(decoder_);
-  cmd_ln_free_r(config_);
+  pocketSphinx()->free(decoder_);
+  pocketSphinx()->cmdLnFree(config_);
 }
 
 bool PocketSphinxDecoder::begin() {
   abandon();
   finished_.clear();
-  inUtterance_ = ps_start_utt(decoder_) >= 0;
+  inUtterance_ = pocketSphinx()->startUtt(decoder_) >= 0;
   return inUtterance_;
 }
 
@@ -88,7 +135,7 @@ bool PocketSphinxDecoder::process(const int16_t* samples, size_t count) {
   if (!inUtterance_) return false;
   while (count > 0) {
     const size_t n = std::min(count, piece - pieceFilled_);
-    if (ps_process_raw(decoder_, samples, n, FALSE, FALSE) < 0) return false;
+    if (pocketSphinx()->processRaw(decoder_, samples, n, FALSE, FALSE) < 0) return false;
     samples += n;
     count -= n;
     pieceFilled_ += n;
@@ -101,13 +148,13 @@ bool PocketSphinxDecoder::process(const int16_t* samples, size_t count) {
 
 // Ends the utterance at a pause after speech and starts the next.
 bool PocketSphinxDecoder::notePause() {
-  if (ps_get_in_speech(decoder_) != 0) {
+  if (pocketSphinx()->getInSpeech(decoder_) != 0) {
     heardSpeech_ = true;
     return true;
   }
   if (!heardSpeech_) return true;
   if (!endUtterance()) return false;
-  inUtterance_ = ps_start_utt(decoder_) >= 0;
+  inUtterance_ = pocketSphinx()->startUtt(decoder_) >= 0;
   return inUtterance_;
 }
 
@@ -122,13 +169,13 @@ std::string PocketSphinxDecoder::text() const {
 // The tool looks for speech after its last, shorter piece too.
 std::optional<std::string> PocketSphinxDecoder::finish() {
   if (!inUtterance_) return std::nullopt;
-  if (ps_get_in_speech(decoder_) != 0) heardSpeech_ = true;
+  if (pocketSphinx()->getInSpeech(decoder_) != 0) heardSpeech_ = true;
   if (!endUtterance()) return std::nullopt;
   return finished_;
 }
 
 void PocketSphinxDecoder::abandon() {
-  if (inUtterance_) ps_end_utt(decoder_);
+  if (inUtterance_) pocketSphinx()->endUtt(decoder_);
   inUtterance_ = false;
   heardSpeech_ = false;
   pieceFilled_ = 0;
@@ -137,14 +184,14 @@ void PocketSphinxDecoder::abandon() {
 // Ends the utterance with the decoder's full search and keeps its words when it had speech.
 bool PocketSphinxDecoder::endUtterance() {
   inUtterance_ = false;
-  const bool ended = ps_end_utt(decoder_) >= 0;
+  const bool ended = pocketSphinx()->endUtt(decoder_) >= 0;
   if (ended && heardSpeech_) appendWords(finished_, hypothesis());
   heardSpeech_ = false;
   return ended;
 }
 
 std::string PocketSphinxDecoder::hypothesis() const {
-  const char* words = ps_get_hyp(decoder_, nullptr);
+  const char* words = pocketSphinx()->getHyp(decoder_, nullptr);
   return words == nullptr ? std::string() : std::string(words);
 }
 

@@ -12,10 +12,40 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <optional>
 #include <vector>
+
+#include "base/LateLibrary.h"
 
 namespace qn {
 namespace {
+
+// The sound server's calls. Its client libraries (with their codecs, a dozen in all) are opened
+// the first time the microphone is wanted rather than when the program starts.
+struct PulseSimple {
+  decltype(&pa_simple_new) open;
+  decltype(&pa_simple_read) read;
+  decltype(&pa_simple_free) free;
+  decltype(&pa_strerror) describe;
+};
+
+// Debian's libpulse0: the simple API, and the error texts of the libpulse it needs.
+std::optional<PulseSimple> openPulseSimple() {
+  LateLibrary library("libpulse-simple.so.0");
+  PulseSimple calls{};
+  library.bind(calls.open, "pa_simple_new");
+  library.bind(calls.read, "pa_simple_read");
+  library.bind(calls.free, "pa_simple_free");
+  library.bind(calls.describe, "pa_strerror");
+  if (!library.complete()) return std::nullopt;
+  return calls;
+}
+
+// Null when the library cannot be opened; asked again, the answer stays.
+const PulseSimple* pulseSimple() {
+  static const std::optional<PulseSimple> calls = openPulseSimple();
+  return calls ? &*calls : nullptr;
+}
 
 // The recogniser's model was trained on 16-bit mono at this rate; the sound server converts
 // whatever the microphone gives.
@@ -24,6 +54,11 @@ constexpr pa_sample_spec dictationFormat{PA_SAMPLE_S16LE, dictationSampleRate, 1
 // Opens a capture stream on the default source; none, with the server's description, when
 // there is no server or no source.
 pa_simple* openSource(unsigned bufferFrames, std::string& error) {
+  const PulseSimple* pulse = pulseSimple();
+  if (pulse == nullptr) {
+    error = "the sound server's client library (libpulse0) cannot be opened";
+    return nullptr;
+  }
   pa_buffer_attr buffer;
   buffer.maxlength = static_cast<uint32_t>(-1);
   buffer.tlength = static_cast<uint32_t>(-1);
@@ -32,9 +67,9 @@ pa_simple* openSource(unsigned bufferFrames, std::string& error) {
   // Without a fragment size the server gathers two seconds before it sends anything.
   buffer.fragsize = static_cast<uint32_t>(bufferFrames * sizeof(int16_t));
   int code = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "QUENTRA", PA_STREAM_RECORD, nullptr, "Dictation",
-                                    &dictationFormat, nullptr, &buffer, &code);
-  if (stream == nullptr) error = pa_strerror(code);
+  pa_simple* stream = pulse->open(nullptr, "QUENTRA", PA_STREAM_RECORD, nullptr, "Dictation",
+                                  &dictationFormat, nullptr, &buffer, &code);
+  if (stream == nullptr) error = pulse->describe(code);
   return stream;
 }
 
@@ -48,7 +83,7 @@ bool PulseCapture::sourceOpens() {
   std::string error;
   pa_simple* stream = openSource(1024, error);
   if (stream == nullptr) return false;
-  pa_simple_free(stream);
+  pulseSimple()->free(stream);
   return true;
 }
 
@@ -89,13 +124,13 @@ void PulseCapture::read(pa_simple* stream, unsigned bufferFrames) {
   std::vector<int16_t> buffer(bufferFrames);
   while (!stopping_) {
     int code = 0;
-    if (pa_simple_read(stream, buffer.data(), buffer.size() * sizeof(int16_t), &code) < 0) {
+    if (pulseSimple()->read(stream, buffer.data(), buffer.size() * sizeof(int16_t), &code) < 0) {
       if (const auto audio = tapped()) audio->end();
       break;
     }
     if (const auto audio = tapped()) audio->push(buffer.data(), buffer.size());
   }
-  pa_simple_free(stream);
+  pulseSimple()->free(stream);
 }
 
 }  // namespace qn
