@@ -1,7 +1,5 @@
 #include "base/Curl.h"
 
-#include <optional>
-
 #include "base/LateLibrary.h"
 
 namespace qn {
@@ -11,9 +9,7 @@ namespace {
 // The run-time name of the library the headers describe (Debian's libcurl4).
 constexpr const char* kLibrary = "libcurl.so.4";
 
-std::optional<Curl> open() {
-  LateLibrary library(kLibrary);
-  Curl curl{};
+bool bindCurl(LateLibrary& library, Curl& curl) {
   decltype(&curl_global_init) globalInit = nullptr;
   library.bind(globalInit, "curl_global_init");
   library.bind(curl.easyInit, "curl_easy_init");
@@ -26,16 +22,14 @@ std::optional<Curl> open() {
   library.bind(curl.urlGet, "curl_url_get");
   library.bind(curl.urlCleanup, "curl_url_cleanup");
   library.bind(curl.free, "curl_free");
-  if (!library.complete() || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
-  return curl;
+  return library.complete() && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 }  // namespace
 
-// A function's static is set up once, by one thread, as curl_global_init requires.
+// curl_global_init runs once, on the thread that first asks, as the library requires.
 const Curl* Curl::library() {
-  static const std::optional<Curl> curl = open();
-  return curl ? &*curl : nullptr;
+  return LateLibrary::once<Curl>(kLibrary, bindCurl);
 }
 
 }  // namespace qn

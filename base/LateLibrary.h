@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace qn {
 
 // A shared library opened when its calls are first needed rather than when the program starts,
@@ -22,6 +24,20 @@ class LateLibrary {
 
   // The library opened and every call bound so far was found.
   bool complete() const { return complete_; }
+
+  // A library's calls, set up once, by one thread, the first time they are asked for:
+  // setUp(library, calls) binds them and says whether they may be used. Null when they may not;
+  // asked again, the answer stays. Calls is a type of its own for each library.
+  template <typename Calls>
+  static const Calls* once(const char* soname, bool (*setUp)(LateLibrary&, Calls&)) {
+    static const std::optional<Calls> calls = [&]() -> std::optional<Calls> {
+      LateLibrary library(soname);
+      Calls bound{};
+      if (!setUp(library, bound)) return std::nullopt;
+      return bound;
+    }();
+    return calls ? &*calls : nullptr;
+  }
 
  private:
   void* symbol(const char* name) const;

@@ -37,5 +37,43 @@ TEST(LateLibrary, AMissingCallOrLibraryLeavesItIncomplete) {
   EXPECT_FALSE(absent.complete());
 }
 
+struct CountedCalls {
+  Length length = nullptr;
+};
+int countedSetUps = 0;
+
+bool bindCounted(LateLibrary& library, CountedCalls& calls) {
+  ++countedSetUps;
+  library.bind(calls.length, "strlen");
+  return library.complete();
+}
+
+TEST(LateLibrary, OnceSetsTheCallsUpOnlyTheFirstTime) {
+  const CountedCalls* first = LateLibrary::once<CountedCalls>("libc.so.6", bindCounted);
+  const CountedCalls* second = LateLibrary::once<CountedCalls>("libc.so.6", bindCounted);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(countedSetUps, 1);
+  EXPECT_EQ(first->length("brinket"), 7u);
+}
+
+struct RefusedCalls {
+  Length length = nullptr;
+};
+int refusedSetUps = 0;
+
+// The library opens and its call is found, but the set-up says the calls may not be used.
+bool refuse(LateLibrary& library, RefusedCalls& calls) {
+  ++refusedSetUps;
+  library.bind(calls.length, "strlen");
+  return false;
+}
+
+TEST(LateLibrary, OnceKeepsARefusalWithoutTryingAgain) {
+  EXPECT_EQ(LateLibrary::once<RefusedCalls>("libc.so.6", refuse), nullptr);
+  EXPECT_EQ(LateLibrary::once<RefusedCalls>("libc.so.6", refuse), nullptr);
+  EXPECT_EQ(refusedSetUps, 1);
+}
+
 }  // namespace
 }  // namespace qn

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "base/LateLibrary.h"
 
@@ -37,10 +36,7 @@ struct PocketSphinx {
   decltype(&ps_get_hyp) getHyp;
 };
 
-// Debian 12's libpocketsphinx3; the command-line calls come from the sphinxbase it needs.
-std::optional<PocketSphinx> openPocketSphinx() {
-  LateLibrary library("libpocketsphinx.so.3");
-  PocketSphinx calls{};
+bool bindPocketSphinx(LateLibrary& library, PocketSphinx& calls) {
   library.bind(calls.cmdLnInit, "cmd_ln_init");
   library.bind(calls.cmdLnFree, "cmd_ln_free_r");
   library.bind(calls.args, "ps_args");
@@ -51,14 +47,13 @@ std::optional<PocketSphinx> openPocketSphinx() {
   library.bind(calls.getInSpeech, "ps_get_in_speech");
   library.bind(calls.endUtt, "ps_end_utt");
   library.bind(calls.getHyp, "ps_get_hyp");
-  if (!library.complete()) return std::nullopt;
-  return calls;
+  return library.complete();
 }
 
-// Null when the library cannot be opened; asked again, the answer stays.
+// Debian 12's libpocketsphinx3, the command-line calls from the sphinxbase it needs. Null when it
+// cannot be opened.
 const PocketSphinx* pocketSphinx() {
-  static const std::optional<PocketSphinx> calls = openPocketSphinx();
-  return calls ? &*calls : nullptr;
+  return LateLibrary::once<PocketSphinx>("libpocketsphinx.so.3", bindPocketSphinx);
 }
 
 // The command-line tool decodes files in pieces of this many samples and looks for the end of

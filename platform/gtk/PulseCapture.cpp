@@ -12,7 +12,6 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
-#include <optional>
 #include <vector>
 
 #include "base/LateLibrary.h"
@@ -29,22 +28,18 @@ struct PulseSimple {
   decltype(&pa_strerror) describe;
 };
 
-// Debian's libpulse0: the simple API, and the error texts of the libpulse it needs.
-std::optional<PulseSimple> openPulseSimple() {
-  LateLibrary library("libpulse-simple.so.0");
-  PulseSimple calls{};
+bool bindPulseSimple(LateLibrary& library, PulseSimple& calls) {
   library.bind(calls.open, "pa_simple_new");
   library.bind(calls.read, "pa_simple_read");
   library.bind(calls.free, "pa_simple_free");
   library.bind(calls.describe, "pa_strerror");
-  if (!library.complete()) return std::nullopt;
-  return calls;
+  return library.complete();
 }
 
-// Null when the library cannot be opened; asked again, the answer stays.
+// Debian's libpulse0: the simple API, and the error texts of the libpulse it needs. Null when it
+// cannot be opened.
 const PulseSimple* pulseSimple() {
-  static const std::optional<PulseSimple> calls = openPulseSimple();
-  return calls ? &*calls : nullptr;
+  return LateLibrary::once<PulseSimple>("libpulse-simple.so.0", bindPulseSimple);
 }
 
 // The recogniser's model was trained on 16-bit mono at this rate; the sound server converts
