@@ -200,6 +200,10 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
   const m = Object.fromEntries(kinds.map((k) => [k, { page: median(results[k].page), paint: median(results[k].paint) }]));
   console.log(`  attach / bare:       ${ratio(m.attach.page, m.bare.page)} | ${ratio(m.attach.paint, m.bare.paint)}   (target: at most 0.9)`);
   console.log(`  own - attach:        ${fmt(m.own.page - m.attach.page)} | ${fmt(m.own.paint - m.attach.paint)}   (target: at most 250)`);
+  // The two launches of a round ran seconds apart, so their ratio is less moved by the shared
+  // machine's load drifting from round to round.
+  const pairedRatio = (key) => median(results.attach[key].map((t, i) => t / results.bare[key][i]));
+  console.log(`  attach / bare, median of the rounds' own ratios: ${pairedRatio('page').toFixed(3)} | ${pairedRatio('paint').toFixed(3)}`);
   console.log('resident memory at the painted page (MiB): program + web engine helpers');
   for (const kind of kinds) {
     const mem = results[kind].memory;
