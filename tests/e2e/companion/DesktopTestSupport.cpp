@@ -59,38 +59,36 @@ FocusedWindow::~FocusedWindow() {
   child_->waitForExit(5);
 }
 
+// The focused window may be destroyed while its ancestors are asked for: the query then fails
+// instead of the X error ending the test program.
 bool FocusedWindow::hasInputFocus() const {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(xdisplay(), &focus, &revert);
-  while (focus != 0 && focus != PointerRoot) {
-    if (focus == window) return true;
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  bool found = false;
+  while (!found && focus != 0 && focus != PointerRoot) {
+    found = focus == window;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(xdisplay(), focus, &root, &parent, &children, &count)) return false;
+    if (found || !XQueryTree(xdisplay(), focus, &root, &parent, &children, &count)) break;
     if (children != nullptr) XFree(children);
-    if (parent == root) return false;
-    focus = parent;
+    focus = parent == root ? 0 : parent;
   }
-  return false;
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  return found;
 }
 
 namespace {
 
-// The viewable top-level X window with exactly the frame (root coordinates), or 0.
+// The viewable top-level X window with exactly the frame (root coordinates), or 0. A window
+// destroyed meanwhile is passed over.
 Window viewableWindowAt(Rect root) {
-  Window rootWindow, parent, *children = nullptr;
-  unsigned int count = 0;
   Window found = 0;
-  XQueryTree(xdisplay(), DefaultRootWindow(xdisplay()), &rootWindow, &parent, &children, &count);
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(xdisplay(), children[i], &a) && a.map_state == IsViewable &&
-        a.x == std::lround(root.origin.x) && a.y == std::lround(root.origin.y) &&
-        a.width == std::lround(root.size.width) && a.height == std::lround(root.size.height))
-      found = children[i];
+  for (Window window : topLevelWindows()) {
+    const auto bounds = x11::rootBounds(window);
+    if (bounds && x11::isViewable(window) && sameFrame(*bounds, root)) found = window;
   }
-  if (children != nullptr) XFree(children);
   return found;
 }
 
@@ -192,6 +190,23 @@ double ScreenPixels::brightest(Rect r) const {
     for (int x = int(r.origin.x); x < int(r.origin.x + r.size.width); ++x)
       best = std::max(best, brightness(Point{double(x), double(y)}));
   return best;
+}
+
+std::vector<Window> topLevelWindows() {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> windows;
+  if (XQueryTree(xdisplay(), DefaultRootWindow(xdisplay()), &root, &parent, &children, &count))
+    windows.assign(children, children + count);
+  if (children != nullptr) XFree(children);
+  return windows;
+}
+
+bool sameFrame(Rect a, Rect b) {
+  return std::lround(a.origin.x) == std::lround(b.origin.x) &&
+         std::lround(a.origin.y) == std::lround(b.origin.y) &&
+         std::lround(a.size.width) == std::lround(b.size.width) &&
+         std::lround(a.size.height) == std::lround(b.size.height);
 }
 
 }  // namespace qn

@@ -46,6 +46,13 @@ class FocusedWindow {
 // Whether a viewable top-level window has exactly the frame (root coordinates).
 bool viewableAt(Rect root);
 
+// The root window's children, bottom to top. Any of them may be gone by the time it is asked
+// about: ask through the x11 helpers, which pass over a window destroyed meanwhile.
+std::vector<Window> topLevelWindows();
+
+// The two frames are the same in whole pixels.
+bool sameFrame(Rect a, Rect b);
+
 // Waits until this process has handled every event the X server had sent it by now: what the
 // tools before did with the pointer and keyboard has reached its windows.
 bool xEventsHandled();

@@ -12,19 +12,15 @@
 namespace qn {
 namespace {
 
-// The root's children whose size is width x height, bottom to top.
+// The root's viewable children whose size is width x height, bottom to top.
 std::vector<Window> childrenOfSize(int width, int height) {
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
   std::vector<Window> found;
-  XQueryTree(xdisplay(), DefaultRootWindow(xdisplay()), &root, &parent, &children, &count);
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(xdisplay(), children[i], &a) && a.width == width &&
-        a.height == height && a.map_state == IsViewable)
-      found.push_back(children[i]);
+  for (Window window : topLevelWindows()) {
+    const auto bounds = x11::rootBounds(window);
+    if (bounds && x11::isViewable(window) &&
+        sameFrame(*bounds, Rect{bounds->origin, {double(width), double(height)}}))
+      found.push_back(window);
   }
-  if (children != nullptr) XFree(children);
   return found;
 }
 
