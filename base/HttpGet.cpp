@@ -62,6 +62,10 @@ std::optional<HttpResult> httpGetWithin(const std::string& url, double timeoutSe
     std::optional<HttpResult> result;
   };
   auto box = std::make_shared<Box>();
+  // libcurl's one-time set-up leaves state with the thread that makes it (OpenSSL's error queue).
+  // Made here, it stays with the caller instead of a request thread that may still be ending
+  // when the program does.
+  Curl::library();
   std::thread([box, url, timeoutSeconds] {
     HttpResult result = httpGet(url, timeoutSeconds);
     {
