@@ -84,9 +84,30 @@ function descendants(pid) {
   return all;
 }
 
-// The program's own memory and its web engine helpers' (the service it started is left out).
+// CPU time (ms) a process has used so far, all its threads: the first field of each thread's
+// schedstat is its time on a CPU in nanoseconds.
+function cpuMs(pid) {
+  let ns = 0;
+  let tasks = [];
+  try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch { return 0; }
+  for (const tid of tasks) ns += Number(readText(`/proc/${pid}/task/${tid}/schedstat`).split(' ')[0]) || 0;
+  return ns / 1e6;
+}
+
+// The program's web engine helper processes (a service it started is left out).
+function engineHelpers(pid) {
+  return descendants(pid).filter((p) => /WebKit/.test(commandOf(p)));
+}
+
+// CPU used by the program itself and by its web engine helpers until now.
+function cpuOf(pid) {
+  const helpers = engineHelpers(pid);
+  return { program: cpuMs(pid), helpers: helpers.reduce((sum, p) => sum + cpuMs(p), 0) };
+}
+
+// The program's own memory and its web engine helpers'.
 function memoryOf(pid) {
-  const helpers = descendants(pid).filter((p) => /WebKit/.test(commandOf(p)));
+  const helpers = engineHelpers(pid);
   return {
     programKiB: rssKiB(pid),
     helpersKiB: helpers.reduce((sum, p) => sum + rssKiB(p), 0),
@@ -147,6 +168,8 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
   const start = Date.now();
   const child = spawn(args[0], args[1], { stdio: 'ignore' });
   const paint = await until(() => stampOf(log, offset, '/api/first-paint'), 30000);
+  // Read at once: the page has just painted, and nothing of the launch is still to come.
+  const cpu = paint ? cpuOf(child.pid) : null;
   const page = stampOf(log, offset, '/');
   let memory = null;
   // A shell's first launch registers the bundle with the desktop in the background, once; the
@@ -162,7 +185,7 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
   if (!paint || !page) {
     throw new Error(`${kind}: the page did not load and paint; the service logged:\n${readText(log).slice(offset)}`);
   }
-  return { page: page - start, paint: paint - start, memory };
+  return { page: page - start, paint: paint - start, cpu, memory };
 }
 
 (async () => {
@@ -170,7 +193,7 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
   const service = await startReferenceService();
   // One data directory for each shell across its launches, as for a user opening it again.
   const dataDirs = { attach: path.join(work, 'attach'), own: path.join(work, 'own') };
-  const results = Object.fromEntries(kinds.map((k) => [k, { page: [], paint: [], memory: null }]));
+  const results = Object.fromEntries(kinds.map((k) => [k, { page: [], paint: [], cpu: [], memory: null }]));
   try {
     // One launch of each first, not counted: caches are then alike for all three.
     for (const kind of kinds) await launch(kind, service, dataDirs, { settle: true });
@@ -180,6 +203,7 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
         const r = await launch(kind, service, dataDirs, { measureMemory: round === 0 });
         results[kind].page.push(r.page);
         results[kind].paint.push(r.paint);
+        results[kind].cpu.push(r.cpu);
         if (r.memory) results[kind].memory = r.memory;
       }
     }
@@ -204,6 +228,14 @@ async function launch(kind, service, dataDirs, { measureMemory = false, settle =
   // machine's load drifting from round to round.
   const pairedRatio = (key) => median(results.attach[key].map((t, i) => t / results.bare[key][i]));
   console.log(`  attach / bare, median of the rounds' own ratios: ${pairedRatio('page').toFixed(3)} | ${pairedRatio('paint').toFixed(3)}`);
+  // On a machine with few cores the launch is bound by the CPU all its processes need.
+  console.log('CPU used until the first paint (ms), medians: program + web engine helpers');
+  for (const kind of kinds) {
+    const cpu = results[kind].cpu;
+    const program = median(cpu.map((c) => c.program));
+    const helpers = median(cpu.map((c) => c.helpers));
+    console.log(`  ${labels[kind].padEnd(19)} ${fmt(program)} + ${fmt(helpers)}`);
+  }
   console.log('resident memory at the painted page (MiB): program + web engine helpers');
   for (const kind of kinds) {
     const mem = results[kind].memory;
