@@ -223,7 +223,13 @@ TEST(WorkerDesktop, TheGuardSendsBackAWorkerThatRaisesItself) {
   std::vector<json> seen;
   const auto note = eventNamed(companion, "note", 6, &seen);
   ASSERT_TRUE(note);
-  EXPECT_EQ((*note)["text"], "页面想弹到前台，已收回（activate）");
+  // Told as the window manager carried the presenting out: as the worker's activation, or as its
+  // showing again when the guard's tick sent the window back before it was given the focus (on a
+  // loaded machine the two are hundreds of milliseconds apart).
+  const std::string text = (*note)["text"];
+  EXPECT_TRUE(text == "页面想弹到前台，已收回（activate）" ||
+              text == "页面想弹到前台，已收回（unhide）")
+      << text;
   EXPECT_TRUE(spinUntil([&] { return x11::isHidden(worker.window()) && user.hasInputFocus(); }, 3));
   EXPECT_FALSE(eventNamed(companion, "note", 1.0)) << "one note for one leak";
 }
